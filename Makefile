@@ -1,0 +1,56 @@
+# The everyday commands. `make run` starts crvnta on a working copy of the sample railroad,
+# `make manual` starts velloma on the manual, `make test` builds and runs every test.
+BUILD      := build
+ASAN_BUILD := build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+
+.PHONY: all build run manual test test-fast test-sanitize bench format format-check clean
+
+all: build
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON $(CMAKE_ARGS)
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The working copies are made once, so runs never change the tracked sample files.
+$(BUILD)/railroad/LASTRUN.FIL:
+	mkdir -p $(BUILD)/railroad
+	cp -n railroad/* $(BUILD)/railroad/
+
+$(BUILD)/manual/BOOK.CFG:
+	mkdir -p $(BUILD)/manual
+	cp -n manual/* $(BUILD)/manual/
+
+run: build $(BUILD)/railroad/LASTRUN.FIL
+	cd $(BUILD)/railroad && ../crvnta
+
+manual: build $(BUILD)/manual/BOOK.CFG
+	cd $(BUILD)/manual && ../velloma
+
+test: test-fast test-sanitize
+
+test-fast: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWARNINGS_AS_ERRORS=ON \
+	  -DBUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
+
+test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	bench/run-all.sh $(BUILD)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,8 @@
+// The operating session (main menu option 1) and the return bias (option 6).
+#pragma once
+
+/// The return bias in per cent, -20 to 20; 0 at start, changed by the return bias dialogue.
+extern int return_bias;
+
+void run_operating_session();
+void return_bias_dialogue();

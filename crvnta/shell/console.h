@@ -1,0 +1,75 @@
+// The main program's console: the message line and the emit operations that copy it to the
+// screen, the printer and the run log (in that order), the status line, the key wait and the
+// screen conventions. Rows 1 to 24 are the text window, row 25 the status line.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+// Colours of the main program (PC palette numbers; a text colour + 16 blinks).
+inline constexpr int colour_blue = 1;
+inline constexpr int colour_white = 7;
+inline constexpr int colour_yellow = 14;
+inline constexpr int colour_bright_white = 15;
+inline constexpr int colour_blink = 16;
+
+extern std::string message_line;
+/// Extra text emit_car_line() appends after a car line; emptied by emit_line().
+extern std::string message_suffix;
+extern bool printer_copy_flag;
+extern bool run_log_flag;
+/// The run log file RUNTIME.LOG while logging is on.
+extern text_file run_log;
+/// The key last read by wait_key(): one character, or a zero and a scan code.
+extern std::string last_key;
+/// number_value() of the last key: the digit for "0" to "9", else 0.
+extern int menu_choice;
+/// Keyboard polls made by wait_key(), kept in 0 to 32674.
+extern int key_wait_counter;
+/// One character, code 13: the prefix of the loaders' messages.
+extern const std::string carriage_return_text;
+
+/// Start values of Part 2.2's state (program start; the tests).
+void console_reset();
+
+/// Text colour (plus 16 to blink) and background, as the program's COLOR statement.
+void console_colour(int text, int back);
+void colour_normal();       ///< white on blue
+void colour_highlighted();  ///< yellow on blue
+void colour_reversed();     ///< blue on white
+void colour_warning();      ///< bright white on blue
+
+/// Cursor to an absolute row and column.
+void locate(int row, int col);
+/// The text window: full-width rows top..bottom.
+void set_text_window(int top, int bottom);
+/// Blanks the text window in the current background and homes the cursor.
+void clear_text_window();
+/// Writes text at the cursor, screen only, with or without a line end.
+void screen_text(const std::string& text, bool line_end);
+
+void emit_line();
+void emit_inline();
+void emit_highlighted();
+void emit_reversed();
+/// The car's car line followed by the message suffix, as a line.
+void emit_car_line(int car);
+
+/// Shows the message line on the status line, row 25, blue on white.
+void show_status();
+/// Waits for one key into last_key and menu_choice; Ctrl-C ends the program.
+void wait_key();
+/// The message line highlighted at row 20, column 50, "hit any key to continue  " reversed
+/// below it, a key, then the text window cleared.
+void pause();
+/// Echoed line input at the cursor; Ctrl-C ends the program.
+std::string read_typed_line(size_t capacity, bool masked = false);
+
+/// Sends bytes to the printer through the device error screen, so they arrive exactly once.
+void printer_send(const std::string& bytes);
+/// Ends the current print job (one printed list).
+void printer_job_done();
+
+/// Closes every file and ends the program.
+[[noreturn]] void end_program();

@@ -1,0 +1,79 @@
+// The one handler of run-time errors. The notice is written at the cursor, wherever the caller's
+// output stands; the status line shows the system's reason while the notice waits for its key.
+#include "crvnta/shell/device_error.h"
+
+#include <vector>
+
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+#include "platform/screen.h"
+
+device_fault last_device_fault;
+
+namespace {
+
+// Row 25 as it stood, so the reason can be shown there and taken away again.
+struct saved_status_row {
+  screen_cell cells[screen_cols];
+};
+
+saved_status_row save_status_row() {
+  saved_status_row saved;
+  for (int c = 1; c <= screen_cols; ++c) saved.cells[c - 1] = screen_cell_at(25, c);
+  return saved;
+}
+
+void restore_status_row(const saved_status_row& saved) {
+  int left, top, right, bottom;
+  screen_window_get(left, top, right, bottom);
+  int row = screen_cursor_row(), col = screen_cursor_col();
+  int text = screen_text_colour_get(), back = screen_background_get();
+  bool blink = screen_blink_get();
+  screen_window_rows(25, 25);
+  for (int c = 1; c <= screen_cols; ++c) {
+    const screen_cell& cell = saved.cells[c - 1];
+    screen_text_colour(screen_attr_text(cell.attr), screen_attr_blink(cell.attr));
+    screen_background(screen_attr_back(cell.attr));
+    screen_locate(25, c);
+    screen_write(std::string(1, static_cast<char>(cell.ch)));
+  }
+  screen_window(left, top, right, bottom);
+  screen_locate(row, col);
+  screen_text_colour(text, blink);
+  screen_background(back);
+}
+
+void show_reason(const std::string& reason) {
+  int left, top, right, bottom;
+  screen_window_get(left, top, right, bottom);
+  int row = screen_cursor_row(), col = screen_cursor_col();
+  std::string saved_message = message_line;
+  message_line = reason.substr(0, 58);
+  show_status();
+  message_line = saved_message;
+  screen_window(left, top, right, bottom);
+  screen_locate(row, col);
+}
+
+}  // namespace
+
+void device_error_screen(const device_fault& fault) {
+  last_device_fault = fault;
+  saved_status_row saved = save_status_row();
+  if (!fault.reason.empty()) show_reason(fault.reason);
+  colour_warning();
+  screen_text("Error in device " + fault.device + " code is" + number_text(fault.code & 0x0F) +
+                  " " + " <^C> to abort or <ENTER> to try again",
+              true);
+  colour_normal();
+  wait_key();
+  restore_status_row(saved);
+}
+
+void device_retry(const std::function<bool(device_fault&)>& step) {
+  for (;;) {
+    device_fault fault;
+    if (step(fault)) return;
+    device_error_screen(fault);
+  }
+}

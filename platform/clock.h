@@ -1,0 +1,11 @@
+// The system date and the program's sense of elapsed time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// Today's date as mm-dd-yyyy.
+std::string clock_today();
+/// Milliseconds on a monotonic clock.
+int64_t clock_ms();
+void clock_sleep_ms(int ms);

@@ -1,0 +1,317 @@
+// The open-file table and the DOS-name file operations. Reads go through a large buffer so a long
+// file reads at the speed of a sequential scan. Writes go straight to the file, and a write that
+// fails is cut back off the file, so the caller can retry the same write and the file holds it
+// once.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int file_slots = 16;
+constexpr size_t read_buffer_size = 64 * 1024;
+constexpr char end_of_file_code = 26;
+
+struct file_slot {
+  bool used = false;
+  uint32_t generation = 0;
+  file_mode mode = file_mode::read;
+  std::string dos_name;   // as the program named it: the device name of its faults
+  std::string path;       // the file it means
+  std::string temp_path;  // replace mode: where it is written until the rename
+  int fd = -1;
+  bool synced = false;  // replace mode: flushed and closed, waiting for the rename
+  std::vector<char> buffer;
+  size_t pos = 0, len = 0;
+  int64_t buffer_offset = 0;  // file offset of buffer[0]
+  bool at_end = false;        // end of file or code 26 reached
+};
+
+file_slot slots[file_slots];
+uint32_t generation_counter = 0;
+
+file_slot* slot_of(const text_file& file) {
+  if (file.slot < 0 || file.slot >= file_slots) return nullptr;
+  file_slot& f = slots[file.slot];
+  if (!f.used || f.generation != file.generation) return nullptr;
+  return &f;
+}
+
+bool fail(device_fault& fault, const std::string& name, int err) {
+  device_fault_set(fault, name, err);
+  fault.reason = name + ": " + fault.reason;
+  return false;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+void sync_directory(const std::string& path) {
+  int dir = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+// Refills the buffer; false with errno on a read fault. At the end of the file len stays 0.
+bool refill(file_slot& f) {
+  f.buffer_offset += static_cast<int64_t>(f.len);
+  f.pos = f.len = 0;
+  for (;;) {
+    ssize_t n = ::read(f.fd, f.buffer.data(), f.buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    f.len = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+void release(file_slot& f) {
+  if (f.fd >= 0) ::close(f.fd);
+  if (f.mode == file_mode::replace && !f.temp_path.empty()) ::unlink(f.temp_path.c_str());
+  std::vector<char> keep;
+  keep.swap(f.buffer);
+  uint32_t generation = f.generation;
+  f = file_slot{};
+  f.buffer.swap(keep);
+  f.generation = generation;
+}
+
+}  // namespace
+
+std::string file_resolve_name(std::string_view dos_name) {
+  std::string name(dos_name);
+  if (name.empty() || name.find('/') != std::string::npos || exists(name)) return name;
+  std::string best;
+  if (DIR* dir = ::opendir(".")) {
+    while (dirent* entry = ::readdir(dir)) {
+      if (::strcasecmp(entry->d_name, name.c_str()) == 0 && (best.empty() || entry->d_name < best))
+        best = entry->d_name;
+    }
+    ::closedir(dir);
+  }
+  return best.empty() ? name : best;
+}
+
+bool file_open(text_file& file, std::string_view dos_name, file_mode mode, device_fault& fault) {
+  std::string name(dos_name);
+  if (file_is_open(file)) file_abandon(file);
+  int index = -1;
+  for (int i = 0; i < file_slots; ++i) {
+    if (!slots[i].used) {
+      index = i;
+      break;
+    }
+  }
+  if (index < 0) return fail(fault, name, EMFILE);
+  if (name.empty()) return fail(fault, name, ENOENT);
+
+  file_slot& f = slots[index];
+  f.mode = mode;
+  f.dos_name = name;
+  f.path = file_resolve_name(name);
+  int flags = O_CLOEXEC;
+  std::string open_path = f.path;
+  switch (mode) {
+    case file_mode::read:
+      flags |= O_RDONLY;
+      break;
+    case file_mode::create:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case file_mode::replace:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      {
+        size_t slash = f.path.rfind('/');
+        f.temp_path = slash == std::string::npos ? "." + f.path + ".partial"
+                                                 : f.path.substr(0, slash + 1) + "." +
+                                                       f.path.substr(slash + 1) + ".partial";
+      }
+      open_path = f.temp_path;
+      break;
+  }
+  f.fd = ::open(open_path.c_str(), flags, 0644);
+  if (f.fd < 0) {
+    int err = errno;
+    f.temp_path.clear();
+    release(f);
+    return fail(fault, name, err);
+  }
+  if (mode == file_mode::read) {
+    struct stat st;
+    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      release(f);
+      return fail(fault, name, EISDIR);
+    }
+    if (f.buffer.size() != read_buffer_size) f.buffer.resize(read_buffer_size);
+  }
+  f.used = true;
+  f.generation = ++generation_counter;
+  file.slot = index;
+  file.generation = f.generation;
+  return true;
+}
+
+bool file_is_open(const text_file& file) {
+  return slot_of(file) != nullptr;
+}
+
+read_result file_read_line(text_file& file, std::string& line, device_fault& fault) {
+  line.clear();
+  file_slot* f = slot_of(file);
+  if (!f || f->mode != file_mode::read) {
+    fail(fault, f ? f->dos_name : std::string(), EBADF);
+    return read_result::error;
+  }
+  if (f->at_end) return read_result::end;
+  bool any = false;
+  for (;;) {
+    if (f->pos == f->len) {
+      if (!refill(*f)) {
+        fail(fault, f->dos_name, errno);
+        return read_result::error;
+      }
+      if (f->len == 0) {
+        f->at_end = true;
+        return any ? read_result::line : read_result::end;
+      }
+    }
+    const char* start = f->buffer.data() + f->pos;
+    size_t avail = f->len - f->pos;
+    size_t i = 0;
+    while (i < avail && start[i] != '\n' && start[i] != '\r' && start[i] != end_of_file_code) ++i;
+    line.append(start, i);
+    if (i > 0) any = true;
+    f->pos += i;
+    if (i == avail) continue;
+    char stop = start[i];
+    ++f->pos;
+    if (stop == end_of_file_code) {
+      f->at_end = true;
+      return any ? read_result::line : read_result::end;
+    }
+    if (stop == '\r') {  // a CR LF pair is one line end
+      if (f->pos == f->len) {
+        if (!refill(*f)) {
+          fail(fault, f->dos_name, errno);
+          return read_result::error;
+        }
+      }
+      if (f->pos < f->len && f->buffer[f->pos] == '\n') ++f->pos;
+    }
+    return read_result::line;
+  }
+}
+
+int64_t file_tell(const text_file& file) {
+  const file_slot* f = slot_of(file);
+  if (!f) return -1;
+  return f->buffer_offset + static_cast<int64_t>(f->pos);
+}
+
+bool file_seek(text_file& file, int64_t offset, device_fault& fault) {
+  file_slot* f = slot_of(file);
+  if (!f || f->mode != file_mode::read) return fail(fault, f ? f->dos_name : "", EBADF);
+  if (offset >= f->buffer_offset && offset <= f->buffer_offset + static_cast<int64_t>(f->len)) {
+    f->pos = static_cast<size_t>(offset - f->buffer_offset);
+    f->at_end = false;
+    return true;
+  }
+  if (::lseek(f->fd, offset, SEEK_SET) < 0) return fail(fault, f->dos_name, errno);
+  f->buffer_offset = offset;
+  f->pos = f->len = 0;
+  f->at_end = false;
+  return true;
+}
+
+bool file_write(text_file& file, std::string_view bytes, device_fault& fault) {
+  file_slot* f = slot_of(file);
+  if (!f || f->mode == file_mode::read || f->fd < 0)
+    return fail(fault, f ? f->dos_name : "", EBADF);
+  off_t before = ::lseek(f->fd, 0, SEEK_CUR);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    ssize_t n = ::write(f->fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      // Take back what part of this write got through, so a retry writes it once.
+      if (before >= 0 && ::ftruncate(f->fd, before) == 0) ::lseek(f->fd, before, SEEK_SET);
+      return fail(fault, f->dos_name, err);
+    }
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool file_write_line(text_file& file, std::string_view line, device_fault& fault) {
+  std::string text;
+  text.reserve(line.size() + 2);
+  text.append(line);
+  text.append("\r\n");
+  return file_write(file, text, fault);
+}
+
+bool file_close(text_file& file, device_fault& fault) {
+  file_slot* f = slot_of(file);
+  if (!f) {
+    file.slot = -1;
+    return true;
+  }
+  if (f->mode == file_mode::replace) {
+    if (!f->synced) {
+      if (::fsync(f->fd) != 0) return fail(fault, f->dos_name, errno);
+      if (::close(f->fd) != 0) {
+        int err = errno;
+        std::string name = f->dos_name;
+        f->fd = -1;
+        // The written data may be lost; the caller must write the file again.
+        release(*f);
+        file.slot = -1;
+        return fail(fault, name, err);
+      }
+      f->fd = -1;
+      f->synced = true;
+    }
+    if (::rename(f->temp_path.c_str(), f->path.c_str()) != 0)
+      return fail(fault, f->dos_name, errno);
+    sync_directory(f->path);
+    f->temp_path.clear();
+  } else if (f->mode == file_mode::create && f->fd >= 0) {
+    ::fsync(f->fd);
+  }
+  release(*f);
+  file.slot = -1;
+  return true;
+}
+
+void file_abandon(text_file& file) {
+  if (file_slot* f = slot_of(file)) release(*f);
+  file.slot = -1;
+}
+
+void files_close_all() {
+  for (file_slot& f : slots)
+    if (f.used) release(f);
+}
+
+void files_close_all_except(const text_file& keep) {
+  for (int i = 0; i < file_slots; ++i)
+    if (slots[i].used && (i != keep.slot || slots[i].generation != keep.generation))
+      release(slots[i]);
+}

@@ -1,0 +1,54 @@
+// Text files by DOS name. A name is found by its exact spelling first, then by a case-insensitive
+// match in the current directory. Lines end at CR LF, LF or CR; code 26 ends a file. Lines are
+// written with CR LF. A file opened for replacing is written under a temporary name and renamed
+// over the old one only when it is closed, so a crash never leaves half a file under its name.
+//
+// Every open file sits in one fixed table, so the end path can close them all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/device_fault.h"
+
+enum class file_mode {
+  read,     ///< an existing file
+  create,   ///< created empty (replacing an older one) and written as it goes
+  replace,  ///< written under a temporary name, renamed over the old one by file_close
+};
+
+/// A handle to a slot of the open-file table; -1 when closed.
+struct text_file {
+  int slot = -1;
+  uint32_t generation = 0;  ///< tells a reused slot from the one this handle opened
+};
+
+enum class read_result { line, end, error };
+
+/// Finds the file a DOS name means: the exact name if it exists, else the first entry of the
+/// current directory that matches it without regard to case, else the name itself.
+std::string file_resolve_name(std::string_view dos_name);
+
+bool file_open(text_file& file, std::string_view dos_name, file_mode mode, device_fault& fault);
+bool file_is_open(const text_file& file);
+
+/// Reads the next line without its line end. `end` at the end of the file or at code 26.
+read_result file_read_line(text_file& file, std::string& line, device_fault& fault);
+/// Byte offset of the next line to be read, for returning to it with file_seek.
+int64_t file_tell(const text_file& file);
+bool file_seek(text_file& file, int64_t offset, device_fault& fault);
+
+bool file_write(text_file& file, std::string_view bytes, device_fault& fault);
+bool file_write_line(text_file& file, std::string_view line, device_fault& fault);
+
+/// Closes the file. A file being replaced is flushed to disk and renamed over the old one
+/// here; if that fails the old file stays and the file stays open so the caller may retry.
+bool file_close(text_file& file, device_fault& fault);
+/// Closes without committing: a file being replaced is dropped and the old one stays.
+void file_abandon(text_file& file);
+
+/// The end path: closes every open file; files being replaced are abandoned.
+void files_close_all();
+/// Closes every open file except `keep` (the main menu keeps the run log open).
+void files_close_all_except(const text_file& keep);

@@ -1,0 +1,40 @@
+// The PC keyboard: one key code per read. A function or cursor key gives 0, then its PC scan
+// code on the next read (F1 59 ... F10 68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
+// Down 80, PgDn 81). Enter 13, Esc 27, Backspace 8, Ctrl-A to Ctrl-Z 1 to 26 (Ctrl-C is 3).
+#pragma once
+
+#include <string>
+
+inline constexpr int key_none = -1;
+inline constexpr int key_ctrl_c = 3;
+inline constexpr int key_enter = 13;
+inline constexpr int key_esc = 27;
+inline constexpr int key_backspace = 8;
+
+inline constexpr int scan_f1 = 59;
+inline constexpr int scan_f2 = 60;
+inline constexpr int scan_f10 = 68;
+inline constexpr int scan_home = 71;
+inline constexpr int scan_up = 72;
+inline constexpr int scan_pgup = 73;
+inline constexpr int scan_left = 75;
+inline constexpr int scan_right = 77;
+inline constexpr int scan_end = 79;
+inline constexpr int scan_down = 80;
+inline constexpr int scan_pgdn = 81;
+
+/// Non-blocking poll: the waiting key, or key_none after waiting at most about 1 ms.
+/// The screen is drawn before the poll looks for a key.
+int key_poll();
+/// Blocking read of one key code.
+int key_read();
+/// Drops every key waiting in the buffer (the second half of a waiting function key too).
+void key_discard();
+/// True when a key is waiting, without taking it and without waiting.
+bool key_pressed();
+
+/// Echoed line input at the cursor in the current colours: printable keys up to `capacity`
+/// characters, Backspace edits, Enter ends (and writes a line end); `masked` echoes each
+/// character as "*". Function keys are ignored. Returns false when Ctrl-C was pressed; `text`
+/// then holds what was typed so far.
+bool key_read_line(std::string& text, size_t capacity, bool masked = false);

@@ -1,0 +1,52 @@
+// The one end path of both programs.
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+
+namespace {
+
+bool ended = false;
+
+void close_everything() {
+  files_close_all();
+  backend_speaker().stop();
+  device_fault ignored;
+  backend_printer().end_job(ignored);
+  if (display* d = backend_display()) {
+    d->flush();
+    d->restore();
+  }
+}
+
+}  // namespace
+
+void platform_exit(int code) {
+  if (!ended) {
+    ended = true;
+    close_everything();
+    ended = false;  // the test harness runs many programs in one process
+  }
+  throw program_exit{code};
+}
+
+int platform_main(void (*body)()) {
+  int code = 0;
+  try {
+    body();
+    close_everything();
+  } catch (const program_exit& e) {
+    code = e.code;
+  }
+  return code;
+}
+
+void platform_fatal(const char* what) {
+  if (display* d = backend_display()) d->restore();
+  files_close_all();
+  std::fprintf(stderr, "fatal: %s\n", what);
+  std::exit(70);
+}

@@ -1,0 +1,24 @@
+// Start and end of a program on the platform layer. Every way a program ends goes through
+// platform_exit(), which closes all files and restores the terminal before the process ends.
+#pragma once
+
+/// Thrown by platform_exit() after files are closed and the terminal restored; main() and the
+/// test harness catch it. Nothing else may catch it.
+struct program_exit {
+  int code;
+};
+
+/// Starts the real backends: the terminal through ncurses, the LPT1 printer, the speaker,
+/// the system clock. Installs the signal handlers that restore the terminal.
+void platform_start_terminal();
+
+/// Closes every open file, restores the terminal, then throws program_exit{code}.
+[[noreturn]] void platform_exit(int code);
+
+/// Runs a program body on the real backends and returns its exit code; the body ends by
+/// calling platform_exit() (or by returning, which counts as exit code 0).
+int platform_main(void (*body)());
+
+/// Ends the program at once for a broken invariant: restores the terminal, prints `what` on
+/// standard error and exits with code 70.
+[[noreturn]] void platform_fatal(const char* what);

@@ -1,0 +1,225 @@
+// The test backends. Keys come from a script; time is virtual and passes only when the program
+// sleeps, so a test never waits.
+#include "platform/testing/test_platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace {
+
+struct scripted_key {
+  int code;    // key code, or key_none for an idle poll
+  bool ahead;  // typed ahead: dropped by a discard
+};
+
+std::deque<scripted_key> script;
+std::string printed;
+std::string job;
+std::vector<std::string> jobs;
+int printer_failures = 0;
+int printer_failure_err = 0;
+std::vector<speaker_event> speaker_log;
+int64_t virtual_ms = 0;
+std::string workdir;
+std::string previous_dir;
+
+class scripted_keys : public key_source {
+ public:
+  int next_key(int wait_ms) override {
+    for (;;) {
+      if (script.empty()) throw test_keys_exhausted();
+      scripted_key k = script.front();
+      script.pop_front();
+      if (k.code != key_none) return k.code;
+      if (wait_ms >= 0) {
+        virtual_ms += wait_ms;
+        return key_none;
+      }
+    }
+  }
+  bool key_waiting() override {
+    if (script.empty()) throw test_keys_exhausted();
+    if (script.front().code == key_none) {
+      script.pop_front();
+      return false;
+    }
+    return true;
+  }
+  void discard() override {
+    while (!script.empty() && script.front().ahead) script.pop_front();
+  }
+};
+
+class recording_printer : public printer_sink {
+ public:
+  bool write(std::string_view bytes, device_fault& fault) override {
+    if (printer_failures > 0) {
+      --printer_failures;
+      device_fault_set(fault, "LPT1", printer_failure_err);
+      return false;
+    }
+    printed.append(bytes);
+    job.append(bytes);
+    return true;
+  }
+  bool end_job(device_fault&) override {
+    if (!job.empty()) jobs.push_back(job);
+    job.clear();
+    return true;
+  }
+};
+
+class recording_speaker : public speaker_device {
+ public:
+  void tone(int hz) override { speaker_log.push_back({speaker_event::tone, hz}); }
+  void stop() override { speaker_log.push_back({speaker_event::stop, 0}); }
+  void delay(int ms) override {
+    speaker_log.push_back({speaker_event::delay, ms});
+    virtual_ms += ms;
+  }
+};
+
+class fixed_clock : public clock_source {
+ public:
+  std::string today() override { return test_date; }
+  int64_t now_ms() override { return virtual_ms; }
+  void sleep_ms(int ms) override { virtual_ms += ms > 0 ? ms : 0; }
+};
+
+}  // namespace
+
+void test_platform_install() {
+  script.clear();
+  printed.clear();
+  job.clear();
+  jobs.clear();
+  printer_failures = 0;
+  speaker_log.clear();
+  virtual_ms = 0;
+  backend_set_display(nullptr);
+  backend_set_keys(new scripted_keys);
+  backend_set_printer(new recording_printer);
+  backend_set_speaker(new recording_speaker);
+  backend_set_clock(new fixed_clock);
+  screen_reset();
+
+  char cwd[PATH_MAX];
+  previous_dir = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+  std::string tmpl = (std::filesystem::temp_directory_path() / "railroad-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary directory");
+  workdir = tmpl;
+  if (::chdir(workdir.c_str()) != 0) throw std::runtime_error("cannot enter " + workdir);
+}
+
+void test_platform_remove() {
+  files_close_all();
+  if (::chdir(previous_dir.c_str()) != 0) std::abort();
+  std::error_code ignored;
+  if (!workdir.empty()) std::filesystem::remove_all(workdir, ignored);
+  workdir.clear();
+}
+
+void test_keys_type(std::string_view text) {
+  for (char ch : text) script.push_back({static_cast<unsigned char>(ch), false});
+}
+void test_keys_push(int code) {
+  script.push_back({code, false});
+}
+void test_keys_function(int scan) {
+  script.push_back({0, false});
+  script.push_back({scan, false});
+}
+void test_keys_idle(int polls) {
+  for (int i = 0; i < polls; ++i) script.push_back({key_none, false});
+}
+void test_keys_type_ahead(std::string_view text) {
+  for (char ch : text) script.push_back({static_cast<unsigned char>(ch), true});
+}
+size_t test_keys_left() {
+  return script.size();
+}
+
+const std::string& test_printer_bytes() {
+  return printed;
+}
+const std::vector<std::string>& test_printer_jobs() {
+  return jobs;
+}
+void test_printer_fail(int writes, int err) {
+  printer_failures = writes;
+  printer_failure_err = err;
+}
+
+const std::vector<speaker_event>& test_speaker_events() {
+  return speaker_log;
+}
+void test_speaker_clear() {
+  speaker_log.clear();
+}
+int test_speaker_total_ms() {
+  int total = 0;
+  for (const auto& e : speaker_log)
+    if (e.kind == speaker_event::delay) total += e.value;
+  return total;
+}
+int64_t test_clock_now() {
+  return virtual_ms;
+}
+
+std::string test_screen_row(int row) {
+  return screen_row_text(row);
+}
+std::string test_screen_row_trimmed(int row) {
+  std::string text = screen_row_text(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+std::string test_screen_dump() {
+  std::string dump;
+  for (int r = 1; r <= screen_rows; ++r) {
+    dump += test_screen_row_trimmed(r);
+    if (r < screen_rows) dump += '\n';
+  }
+  return dump;
+}
+int test_cell_text(int row, int col) {
+  return screen_attr_text(screen_cell_at(row, col).attr);
+}
+int test_cell_back(int row, int col) {
+  return screen_attr_back(screen_cell_at(row, col).attr);
+}
+bool test_cell_blink(int row, int col) {
+  return screen_attr_blink(screen_cell_at(row, col).attr);
+}
+
+const std::string& test_workdir() {
+  return workdir;
+}
+void test_write_file(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+std::string test_read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+bool test_file_exists(const std::string& name) {
+  return std::filesystem::exists(name);
+}
+void test_copy_file(const std::string& from_path, const std::string& to_name) {
+  std::filesystem::copy_file(from_path, to_name, std::filesystem::copy_options::overwrite_existing);
+}

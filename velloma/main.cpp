@@ -1,0 +1,8 @@
+// velloma: the manual reader.
+#include "platform/platform.h"
+#include "velloma/reader.h"
+
+int main() {
+  platform_start_terminal();
+  return platform_main(velloma_body);
+}
