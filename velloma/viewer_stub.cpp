@@ -1,0 +1,4 @@
+// Placeholder until the chapter viewer lands.
+#include "velloma/viewer.h"
+
+void FIRSTINFO() {}
