@@ -6,4 +6,3 @@ void print_switchlist() {}
 void print_wheeler_lists() {}
 void print_car_status_list() {}
 void print_customer_status_report() {}
-void mark_cars_at_location(std::string_view) {}
