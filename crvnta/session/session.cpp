@@ -23,7 +23,7 @@ int call_number = 0;
 namespace {
 void pause_with(const std::string& text) {
   message_line = text;
-  pause();
+  pause_screen();
 }
 }  // namespace
 

@@ -9,11 +9,7 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session.h"
 #include "crvnta/session/session_internal.h"
-// The console's pause() collides with the POSIX pause() that the test framework brings in;
-// the tests never call it, so its declaration is kept out of the way.
-#define pause console_pause_not_used_in_tests
 #include "crvnta/shell/console.h"
-#undef pause
 #include "crvnta/shell/programmers_menu.h"
 #include "crvnta/shell/random.h"
 #include "platform/testing/test_platform.h"
