@@ -12,9 +12,16 @@ TEST_F(return_size_phase, RangeAndShiftWithTheSmallestAndLargestDraw) {
     int setouts, bias;
     int low, high;  // at u = 0 and at the largest u below 1
   } cases[] = {
-      {0, 0, 0, 0},        {0, -20, 0, 0},   {0, 20, 0, 0},  {3, 0, 3, 3},     {10, 0, 8, 12},
-      {10, 20, 10, 14},    {10, -20, 6, 10}, {1, -20, 0, 0}, {15, 10, 13, 19},  // shift floor(1.5)
-                                                                                // = 1, range 3
+      {0, 0, 0, 0},
+      {0, -20, 0, 0},
+      {0, 20, 0, 0},
+      {3, 0, 3, 3},
+      {10, 0, 8, 12},
+      {10, 20, 10, 14},
+      {10, -20, 6, 10},
+      {1, -20, 0, 0},
+      {15, 10, 13, 19},   // shift floor(1.5)
+                          // = 1, range 3
       {15, -10, 10, 16},  // shift floor(-1.5) = -2
       {120, -20, 66, 126},
   };
