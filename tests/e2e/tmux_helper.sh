@@ -93,7 +93,7 @@ e2e_keys() {
 }
 
 e2e_type() {
-  e2e_tmux send-keys -t "$e2e_session" -l "$1"
+  e2e_tmux send-keys -t "$e2e_session" -l -- "$1"  # "--": a text may start with "-"
 }
 
 e2e_screen() {
