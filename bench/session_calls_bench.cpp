@@ -118,7 +118,6 @@ struct run_result {
   phase_times times;
   long bytes = 0;
   bool clean_exit = false;
-  int served = 0;
 };
 
 run_result run_on_pty() {

@@ -71,6 +71,9 @@ int take_candidate(int k) {
 
 void make_call() {
   waybill_lookup(random_draw(waybill_count));
+  // With no waybill loaded the draw falls on a record no line filled: the call shows empty
+  // fields (not the record's zero characters) and is rejected, as for an unknown shipper.
+  if (waybill_count < 1) current_waybill = current_waybill_record{};
   const current_waybill_record waybill = current_waybill;
 
   if (single_step_flag) {

@@ -166,6 +166,16 @@ TEST_F(customer_calls, DrawsTheWaybillThenTheKthCandidate) {
   }
 }
 
+TEST_F(customer_calls, AnEmptyWaybillTableGivesEmptyCallsThatAreRejected) {
+  add_car("BOX", "YE");
+  run_calls(2);
+  EXPECT_TRUE(
+      printed("call#  2\r\nWaybill #; Cartype ; Shipper is ;  Trn # 0\r"
+              "       Rejected, not running today\r\n"))
+      << test_printer_bytes();
+  EXPECT_EQ(test_printer_bytes().find('\0'), std::string::npos);
+}
+
 TEST_F(customer_calls, NoCallsShowsTheSummaryAtOnce) {
   add_waybill("SHA", "BOX", "CON");
   add_car("BOX", "YE");
