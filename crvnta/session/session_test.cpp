@@ -52,41 +52,38 @@ class whole_session : public session_test {
   }
 };
 
-// Pause keys: yard scan, loads, calls, return size, priority, random, inbounds, run, store.
+// The session keys: the yard scan pause, the train selection, the loads pause, the calls' opening
+// key, then the pauses of calls, return size, priority, random, inbounds, run and store.
 TEST_F(whole_session, StoresTheCarStatusTheRulesGive) {
   // Train 4 cancelled ("dd"); the calls run without single stepping ("x"). With seed 1987 the
   // calls draw waybills 1, 1, 2, 2: a box to AAA (the third of three boxes), AAA full, a tank to
   // BBB, no tank left. Return size 5; BBB overflows by one, the random walk takes the DR car
   // at BBB and finds nothing more. Train 3 brings back the XS and XR cars.
-  run_session(1987,
-              "k"
-              "dd\r"
-              "k"
-              "x"
-              "kkkkkkk");
+  run_session(1987, "kdd\rkxkkkkkkk");
+  // clang-format off
   const char* cars[] = {
       "BOX     HVN      101                YE   ",
       "BOX     HVN      102         AAA    YE   ",  // emptied by the yard scan, consignee kept
-      "BOX     HVN      103   1 AAA BBB SL DR 1 ", "TANK    HVN      201   2 BBB XOF SE DS 1 ",
+      "BOX     HVN      103   1 AAA BBB SL DR 1 ",
+      "TANK    HVN      201   2 BBB XOF SE DS 1 ",
       "TANK    HVN      202   2 BBB XOF PL YL 1 ",  // priority pickup at the overfull BBB
       "BOX     HVN      104         BBB PE YE 1 ",  // random pickup, emptied by the run
       "BOX     HVN      105   3 XOF CCC PL YL 3 ",  // back from off-line on the inbound
-      "HOPPER  HVN      301   4 CCC AAA SL DR 1 ", "HOPPER  HVN      302         RIP    --   ",
+      "HOPPER  HVN      301   4 CCC AAA SL DR 1 ",
+      "HOPPER  HVN      302         RIP    --   ",
       "BOX     HVN      106   1 AAA BBB SE DS 1 ",  // a cancelled load, then a call's empty
-      "TANK    HVN      203         XOF PE YE 3 ", nullptr,
+      "TANK    HVN      203         XOF PE YE 3 ",
+      nullptr,
   };
+  // clang-format on
   EXPECT_EQ(test_read_file("CRVNTA.8"), stored_file("8", cars));
   EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.8\r\n");
   EXPECT_EQ(test_keys_left(), 0u);
 }
 
 TEST_F(whole_session, NoTrainRunningStoresOnlyTheYardScan) {
-  run_session(5,
-              "k"
-              "aaabbbccdddeeefffggghhhiii\r"
-              "k"
-              "x"
-              "kkkkkkk");
+  // Each train to no action: three presses each, two for the inbound C; J cannot run.
+  run_session(5, "kaaabbbccdddeeefffggghhhiii\rkxkkkkkkk");
   const char* cars[] = {
       "BOX     HVN      101                YE   ", "BOX     HVN      102         AAA    YE   ",
       "BOX     HVN      103   1 AAA BBB    YL   ", "TANK    HVN      201                YE   ",
@@ -101,11 +98,8 @@ TEST_F(whole_session, NoTrainRunningStoresOnlyTheYardScan) {
 
 TEST_F(whole_session, CtrlCAtAPauseLeavesThePreviousFileCurrent) {
   const std::string before = test_read_file("CRVNTA.7");
-  for (const char* keys : {"\x03", "k\x03",
-                           "k\r"
-                           "k"
-                           "x"
-                           "kkkkk\x03"}) {
+  // Ctrl-C at the first pause, at the train selection, at the pause after the run.
+  for (const char* keys : {"\x03", "k\x03", "k\rkxkkkkk\x03"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(keys)));
     main_menu_reset();
     test_keys_type("1\r");
@@ -123,12 +117,7 @@ TEST_F(whole_session, PauseTextsInTheirOrder) {
       "return size computed",       "priority pickups are done", "random pickups are done",
       "interchange inbounds done",  "trains have ran",           "car status is stored"};
   // The whole session's keys, and where in them each pause takes its key.
-  const std::string keys =
-      "k"
-      "\r"
-      "k"
-      "x"
-      "kkkkkkk";
+  const std::string keys = "k\rkxkkkkkkk";
   const size_t pause_key[] = {0, 2, 4, 5, 6, 7, 8, 9, 10};
   for (int shown = 0; shown < 9; ++shown) {
     SCOPED_TRACE(pauses[shown]);
