@@ -477,6 +477,9 @@ void platform_start_terminal() {
   termios_step.set_termios = true;
 
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) fail_start("cannot make a pipe");
+  // Ours before curses starts, so curses installs none of its own and the undo puts back what
+  // the program was started with.
+  install_signals();
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
@@ -497,8 +500,6 @@ void platform_start_terminal() {
   scrollok(stdscr, FALSE);
   colours_start();
   curs_set(0);
-
-  install_signals();
 
   static key_decoder decoder(tstate.utf8);
   tstate.keys = &decoder;
