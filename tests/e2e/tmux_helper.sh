@@ -66,6 +66,7 @@ e2e_start() {
 cd "\$1" || exit 99
 shift
 stty -g > "$state/stty.before"
+ulimit -c 0
 bash -c 'echo \$\$ > "$state/pid"; exec "\$@"' program "\$@"
 echo \$? > "$state/rc.tmp"
 stty -g > "$state/stty.after"
