@@ -467,8 +467,10 @@ void curses_reset_bytes(undo_step& step) {
 }  // namespace
 
 void platform_start_terminal() {
-  if (!isatty(tty_in)) fail_start("standard input is not a terminal; run me in a terminal");
-  if (!isatty(tty_out)) fail_start("standard output is not a terminal; run me in a terminal");
+  if (!isatty(tty_in))
+    fail_start("standard input is not a terminal; start the program in a terminal window");
+  if (!isatty(tty_out))
+    fail_start("standard output is not a terminal; start the program in a terminal window");
   std::setlocale(LC_ALL, "");
   tstate.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
