@@ -2,7 +2,8 @@
 # Loading the railroad in a real terminal: the first data command reads the four data files with
 # their lines and stars (held on the screen by the device error notice while LASTRUN.FIL is
 # missing), asks for the car status file and loads it; the second data command only asks for
-# the car status file. A bad data file ends the program after its error text and a key.
+# the car status file. A bad data file ends the program after its error text and a key, and
+# Ctrl-C at the notice ends it at once.
 # Usage: crvnta_loading_test.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/tmux_helper.sh"
 e2e_require_tmux
@@ -71,6 +72,20 @@ e2e_expect_screen_line 11 "***************"
 e2e_expect_screen_line 12 ";train 10 has no crew this year: 0 cars, never runs"
 e2e_expect_screen_line 13 "error in TRNAME.DAT file.  Terminating program"
 e2e_keys x
+e2e_expect_exit 0
+e2e_expect_tty_restored
+e2e_expect_prompt
+
+# Ctrl-C at the device error notice ends the program with the terminal as it was.
+e2e_tmux kill-server >/dev/null 2>&1
+work=$(e2e_workdir)
+cp "$source"/railroad/* "$work"/
+rm "$work/LASTRUN.FIL"
+e2e_start "$work" "$build/crvnta"
+e2e_wait_for "HALVORN CARVANTA"
+e2e_keys 2
+e2e_wait_for "Error in device LASTRUN.FIL code is 2"
+e2e_keys C-c
 e2e_expect_exit 0
 e2e_expect_tty_restored
 e2e_expect_prompt
