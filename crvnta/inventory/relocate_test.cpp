@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
 
 namespace {
 
-// console.h cannot be included beside gtest: its pause() clashes with the one in <unistd.h>.
-constexpr int blue = 1;
-constexpr int white = 7;
-constexpr int yellow = 14;
 
 // A car given as its 41-column car line, the way the car status file holds it.
 void set_car(int car, const std::string& line) {
@@ -61,10 +58,9 @@ class RelocateTest : public platform_test {
     location_table[4] = {"GHI", "WEST", "Gamma Oil", " 2", " 3"};
     car_count = static_cast<int>(cars.size());
     for (int car = 1; car <= car_count; ++car) set_car(car, cars[car - 1]);
-    screen_window_rows(1, 24);
-    screen_text_colour(white);
-    screen_background(blue);
-    screen_clear_window();
+    set_text_window(1, 24);
+    colour_normal();
+    clear_text_window();
   }
 
   // Runs the whole dialogue on the keys; every key must be used.
@@ -195,18 +191,18 @@ TEST_F(RelocateTest, ShowsTheDialogueAsSpecified) {
   };
   EXPECT_EQ(rows(1, 21), top);
   // The title highlighted, the code field and the typed texts reversed, the rest normal.
-  EXPECT_EQ(test_cell_text(2, 22), yellow);
-  EXPECT_EQ(test_cell_back(10, 48), blue);
+  EXPECT_EQ(test_cell_text(2, 22), colour_yellow);
+  EXPECT_EQ(test_cell_back(10, 48), colour_blue);
   for (int col : {49, 50, 51, 54}) {
-    EXPECT_EQ(test_cell_text(10, col), blue) << col;
-    EXPECT_EQ(test_cell_back(10, col), white) << col;
+    EXPECT_EQ(test_cell_text(10, col), colour_blue) << col;
+    EXPECT_EQ(test_cell_back(10, col), colour_white) << col;
   }
-  EXPECT_EQ(test_cell_back(12, 8), white);
-  EXPECT_EQ(test_cell_back(13, 11), blue);
-  EXPECT_EQ(test_cell_back(13, 23), white);
-  EXPECT_EQ(test_cell_back(14, 6), blue);
-  EXPECT_EQ(screen_text_colour_get(), white);
-  EXPECT_EQ(screen_background_get(), blue);
+  EXPECT_EQ(test_cell_back(12, 8), colour_white);
+  EXPECT_EQ(test_cell_back(13, 11), colour_blue);
+  EXPECT_EQ(test_cell_back(13, 23), colour_white);
+  EXPECT_EQ(test_cell_back(14, 6), colour_blue);
+  EXPECT_EQ(screen_text_colour_get(), colour_white);
+  EXPECT_EQ(screen_background_get(), colour_blue);
   int left, top_row, right, bottom;
   screen_window_get(left, top_row, right, bottom);
   EXPECT_EQ(top_row, 1);
@@ -228,8 +224,8 @@ TEST_F(RelocateTest, InvalidCodeWaitsForAKeyAndAsksAgain) {
   reset_railroad();
   relocate_until_keys_run_out("XYZ\r ");
   EXPECT_EQ(test_screen_row_trimmed(10), "       Enter the 3 letter customer code in CAPS:");
-  EXPECT_EQ(test_cell_back(10, 49), white);
-  EXPECT_EQ(test_cell_back(10, 52), blue);
+  EXPECT_EQ(test_cell_back(10, 49), colour_white);
+  EXPECT_EQ(test_cell_back(10, 52), colour_blue);
 }
 
 TEST_F(RelocateTest, RipTrackAsksWhichWayUntilROrY) {
