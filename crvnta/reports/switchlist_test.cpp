@@ -127,10 +127,18 @@ std::vector<std::string> rows_of(const std::string& printed) {
   return rows;
 }
 
-TEST_F(reports_test, TheScreenShowsTheLinesThePrinterReceives) {
+TEST_F(reports_test, TheScreenShowsTheLinesThePrinterReceivesAndTheRunLogNone) {
   load_small_railroad_with_cars();
+  device_fault fault;
+  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
+  run_log_flag = true;
   test_keys_type("i");
   print_switchlist();
+  file_close(run_log, fault);
+  // The run log has the prompt and nothing of the list.
+  EXPECT_EQ(test_read_file("RUNTIME.LOG").substr(42),
+            "hit any key when ready \r\n  or\r\n"
+            "<I>gnore printer setup codes\r\n<N>o print\r\n<H>elp\r\n");
   std::vector<std::string> rows = rows_of(test_printer_bytes());
   ASSERT_EQ(rows.size(), 15u);
   // The list scrolled the prompt away; its last line stands above the cursor's row 24.
