@@ -218,8 +218,9 @@ void colours_of(uint8_t attr, attr_t& attrs, short& pair, bool& blank) {
       if (text & 8) attrs |= A_BOLD;
       break;
     case colour_mode::none:
+      // Without colours, only a light background (or black text on any) shows as reverse.
       pair = 0;
-      if (back != 0) attrs |= A_REVERSE;
+      if (back == 7 || (back != 0 && (text & 7) == 0)) attrs |= A_REVERSE;
       if (text & 8) attrs |= A_BOLD;
       break;
   }
