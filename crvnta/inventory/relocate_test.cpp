@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // A car given as its 41-column car line, the way the car status file holds it.
 void set_car(int car, const std::string& line) {
   const std::string l = (line + std::string(41, ' ')).substr(0, 41);
