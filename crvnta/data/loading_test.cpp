@@ -109,6 +109,13 @@ TEST_F(SampleRailroad, LoadsARailroadWorthRunning) {
       if (car_status_table[car].status == codes[s]) ++statuses[s];
   for (int s = 0; s < 7; ++s) EXPECT_GT(statuses[s], 0) << codes[s];
 
+  // Car numbers are the inventory's keys: unique, and left-aligned as they are typed.
+  for (int car = 1; car <= car_count; ++car) {
+    EXPECT_NE(car_status_table[car].car_number.text[0], ' ') << "car " << car;
+    for (int other = 1; other < car; ++other)
+      EXPECT_NE(car_status_table[car].car_number, car_status_table[other].car_number);
+  }
+
   // No track holds more cars than it has room for, and every waybill finds an empty.
   for (int i = 1; i <= location_count; ++i)
     EXPECT_LE(location_table[i].cars_on_track, number_value(location_table[i].track_capacity))
