@@ -12,8 +12,9 @@ namespace {
 
 const std::string waybill_file_name = "WAYBILL.DAT";
 
+// The line starts a row of its own, off the progress stars, so the carets stand under the code.
 [[noreturn]] void unknown_customer(const std::string& line, const std::string& caret_line) {
-  message_line = line;
+  message_line = carriage_return_text + line;
   emit_line();
   message_line = caret_line;
   emit_line();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -34,6 +35,7 @@ int printer_failure_err = 0;
 std::vector<speaker_event> speaker_log;
 int64_t virtual_ms = 0;
 std::vector<screen_snapshot> snapshots;
+std::function<void(size_t)> on_take;
 std::string workdir;
 
 void take_snapshot() {
@@ -53,6 +55,7 @@ class scripted_keys : public key_source {
       script.pop_front();
       if (k.code != key_none) {
         take_snapshot();
+        if (on_take) on_take(snapshots.size());
         return k.code;
       }
       if (wait_ms >= 0) {
@@ -123,6 +126,7 @@ void test_platform_install() {
   printer_failures = 0;
   speaker_log.clear();
   snapshots.clear();
+  on_take = nullptr;
   virtual_ms = 0;
   backend_set_display(nullptr);
   backend_set_keys(new scripted_keys);
@@ -165,6 +169,10 @@ void test_keys_type_ahead(std::string_view text) {
 }
 size_t test_keys_left() {
   return script.size();
+}
+
+void test_keys_on_take(std::function<void(size_t taken)> action) {
+  on_take = std::move(action);
 }
 
 const std::string& test_printer_bytes() {

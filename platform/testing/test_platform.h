@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ void test_keys_idle(int polls);
 void test_keys_type_ahead(std::string_view text);
 /// Keys still in the script.
 size_t test_keys_left();
+/// Runs `action` each time the program takes a scripted key, with the number of keys taken so
+/// far (1 for the first), before the program sees the key: a test changes the world between
+/// two keys, e.g. puts a missing file in place. Cleared by test_platform_install().
+void test_keys_on_take(std::function<void(size_t taken)> action);
 
 // ---- printer ----------------------------------------------------------------------------------
 /// Every byte the printer received, in order.
