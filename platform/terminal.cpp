@@ -467,8 +467,10 @@ void curses_reset_bytes(undo_step& step) {
 }  // namespace
 
 void platform_start_terminal() {
-  if (!isatty(tty_in)) fail_start("standard input is not a terminal; run me in a terminal");
-  if (!isatty(tty_out)) fail_start("standard output is not a terminal; run me in a terminal");
+  if (!isatty(tty_in))
+    fail_start("standard input is not a terminal; start the program in a terminal window");
+  if (!isatty(tty_out))
+    fail_start("standard output is not a terminal; start the program in a terminal window");
   std::setlocale(LC_ALL, "");
   tstate.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -477,6 +479,9 @@ void platform_start_terminal() {
   termios_step.set_termios = true;
 
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) fail_start("cannot make a pipe");
+  // Ours before curses starts, so curses installs none of its own and the undo puts back what
+  // the program was started with.
+  install_signals();
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
@@ -497,8 +502,6 @@ void platform_start_terminal() {
   scrollok(stdscr, FALSE);
   colours_start();
   curs_set(0);
-
-  install_signals();
 
   static key_decoder decoder(tstate.utf8);
   tstate.keys = &decoder;
