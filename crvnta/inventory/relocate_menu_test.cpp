@@ -45,8 +45,7 @@ class RelocateOnSampleRailroad : public platform_test {
 
 TEST_F(RelocateOnSampleRailroad, StoresTheCorrectedCarsAsTheNextFile) {
   // Harbor Warehouse holds 4004, 2001 and 2003; the inventory found 4004, 2001 and 4030 there.
-  // The sample stores its car numbers right-aligned, so they are typed so.
-  option_5("PAW\r  4004\r  2001\r  4030\rq\rn");
+  option_5("PAW\r4004\r2001\r4030\rq\rn");
   EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");
   EXPECT_EQ(car_status_file_name, "CRVNTA.2");
 
@@ -58,10 +57,10 @@ TEST_F(RelocateOnSampleRailroad, StoresTheCorrectedCarsAsTheNextFile) {
   for (size_t i = 2; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
     ++changed;
-    if (before[i] == "BOXCAR  CWR     4030                YE   ") {
-      EXPECT_EQ(after[i], "BOXCAR  CWR     4030     --- PAW    DR   ");
-    } else if (before[i] == "BOXCAR  OVR     2003  53 MBM PAW    DR   ") {
-      EXPECT_EQ(after[i], "BOXCAR  OVR     2003         PAW    YE   ");
+    if (before[i] == "BOXCAR  CWR   4030                  YE   ") {
+      EXPECT_EQ(after[i], "BOXCAR  CWR   4030       --- PAW    DR   ");
+    } else if (before[i] == "BOXCAR  OVR   2003    53 MBM PAW    DR   ") {
+      EXPECT_EQ(after[i], "BOXCAR  OVR   2003           PAW    YE   ");
     } else {
       ADD_FAILURE() << "changed: " << before[i] << " -> " << after[i];
     }
@@ -90,7 +89,7 @@ TEST_F(RelocateOnSampleRailroad, RunLogReceivesTheLinesOfALaterDataCommand) {
            "\rreading in the Car Status File \r\n",
            ";TAMARACK VALLEY & NORTHERN RR\r\n",
            ";CAR STATUS RECORD #2  ",
-           "BOXCAR  CWR     4004  53 MBM PAW    DR   \r\n",
+           "BOXCAR  CWR   4004    53 MBM PAW    DR   \r\n",
            "RELOCATE CARS using car numbers",
        }) {
     EXPECT_NE(log.find(line), std::string::npos) << testing::PrintToString(line);
