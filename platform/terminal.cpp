@@ -285,6 +285,8 @@ void show_size_notice() {
   }
   wnoutrefresh(stdscr);
   doupdate();
+  curs_set(0);
+  tstate.cursor_shown = false;
   tstate.notice_shown = true;
 }
 
