@@ -49,7 +49,7 @@ TEST_F(ReportsMenuTest, OptionsTwoThreeAndFourPrintTheirListsAsOneJobEach) {
   EXPECT_NE(jobs[1].find("XTRA WHEELER LIST #1\r\n"), std::string::npos);
   EXPECT_TRUE(starts_with(jobs[2],
                           "\r\n    Array Status, CRVNTA.1\r\n"
-                          "BOXCAR  CWR     4004  53 MBM PAW    DR   \r\n"));
+                          "BOXCAR  CWR   4004    53 MBM PAW    DR   \r\n"));
   EXPECT_NE(jobs[3].find("CUSTOMER STATUS REPORT #1   " + std::string(test_date) + "\r\n"),
             std::string::npos);
   EXPECT_NE(jobs[3].find("\r\n   TAMRACK" + std::string(68, '=') + "\r\n"), std::string::npos);
