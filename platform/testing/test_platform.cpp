@@ -32,7 +32,15 @@ int printer_failures = 0;
 int printer_failure_err = 0;
 std::vector<speaker_event> speaker_log;
 int64_t virtual_ms = 0;
+std::vector<screen_snapshot> snapshots;
 std::string workdir;
+
+void take_snapshot() {
+  snapshots.emplace_back();
+  screen_snapshot& shot = snapshots.back();
+  for (int r = 1; r <= screen_rows; ++r)
+    for (int c = 1; c <= screen_cols; ++c) shot.cells[r - 1][c - 1] = screen_cell_at(r, c);
+}
 std::string previous_dir;
 
 class scripted_keys : public key_source {
@@ -42,7 +50,10 @@ class scripted_keys : public key_source {
       if (script.empty()) throw test_keys_exhausted();
       scripted_key k = script.front();
       script.pop_front();
-      if (k.code != key_none) return k.code;
+      if (k.code != key_none) {
+        take_snapshot();
+        return k.code;
+      }
       if (wait_ms >= 0) {
         virtual_ms += wait_ms;
         return key_none;
@@ -107,6 +118,7 @@ void test_platform_install() {
   jobs.clear();
   printer_failures = 0;
   speaker_log.clear();
+  snapshots.clear();
   virtual_ms = 0;
   backend_set_display(nullptr);
   backend_set_keys(new scripted_keys);
@@ -202,6 +214,20 @@ int test_cell_back(int row, int col) {
 }
 bool test_cell_blink(int row, int col) {
   return screen_attr_blink(screen_cell_at(row, col).attr);
+}
+
+std::string screen_snapshot::row(int r) const {
+  std::string text(screen_cols, ' ');
+  for (int c = 1; c <= screen_cols; ++c) text[c - 1] = static_cast<char>(cells[r - 1][c - 1].ch);
+  return text;
+}
+std::string screen_snapshot::row_trimmed(int r) const {
+  std::string text = row(r);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+const std::vector<screen_snapshot>& test_screen_at_keys() {
+  return snapshots;
 }
 
 const std::string& test_workdir() {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen.h"
+
 /// Thrown when a program waits for a key and the script has none left: the test fails there.
 struct test_keys_exhausted : std::runtime_error {
   test_keys_exhausted()
@@ -74,6 +76,19 @@ std::string test_screen_dump();
 int test_cell_text(int row, int col);
 int test_cell_back(int row, int col);
 bool test_cell_blink(int row, int col);
+
+/// The screen as it stood when the program took a scripted key.
+struct screen_snapshot {
+  screen_cell cells[25][80];
+  std::string row(int r) const;          ///< 80 bytes
+  std::string row_trimmed(int r) const;  ///< without trailing blanks
+  int text(int r, int c) const { return screen_attr_text(cells[r - 1][c - 1].attr); }
+  int back(int r, int c) const { return screen_attr_back(cells[r - 1][c - 1].attr); }
+  bool blink(int r, int c) const { return screen_attr_blink(cells[r - 1][c - 1].attr); }
+};
+/// Snapshots taken at each key the program took, in order (key 0 first). A function key's two
+/// codes give two snapshots.
+const std::vector<screen_snapshot>& test_screen_at_keys();
 
 // ---- files ------------------------------------------------------------------------------------
 /// The temporary working directory of this test.
