@@ -102,7 +102,8 @@ void PRINTIT() {
   CLRSCR();
   device_fault fault;
   // Printing stops at a failing printer; the viewer says so and goes on.
-  if (!print_chapter(fault)) viewer_status_notice("     Printing stopped: " + fault.reason);
+  if (!print_chapter(fault))
+    viewer_status_notice("     Printer failed, printing stopped: " + fault.reason);
 }
 
 void PLAINBOX() {

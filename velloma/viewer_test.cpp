@@ -176,9 +176,20 @@ TEST_F(viewer_test, ChapterLongerThanSixteenBitsCountsItsLines) {
 }
 
 TEST_F(viewer_test, KeysTypedDuringABufferMoveAreDiscarded) {
+  // Each move: one that reads 300 lines, one back, one that finds the end.
+  open_generated(1000);
+  for (int i = 0; i < 16; ++i) test_keys_function(scan_pgdn);
+  test_keys_type_ahead("PS1");  // would print, search and scroll if they were kept
+  for (int i = 0; i < 3; ++i) test_keys_function(scan_pgup);
+  test_keys_type_ahead("PS1");
+  view();
+  EXPECT_EQ(FILECOUNT, 400);
+  expect_text_area(301, 1000);
+
+  fresh();
   open_generated(1000);
   test_keys_function(scan_end);
-  test_keys_type_ahead("PS1");  // would print, search and scroll if they were kept
+  test_keys_type_ahead("PS1");
   view();
   EXPECT_TRUE(test_printer_bytes().empty());
   expect_text_area(977, 1000);
