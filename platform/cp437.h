@@ -1,0 +1,12 @@
+// Code page 437, the PC's character set: what each of the 256 bytes looks like, as a Unicode
+// code point for a UTF-8 terminal and as a plain ASCII stand-in for any other.
+#pragma once
+
+#include <cstdint>
+
+/// The code point byte `b` shows as: 0 as a blank, 1-31 and 127 as their PC glyphs.
+char32_t cp437_to_unicode(uint8_t b);
+/// A printable ASCII character that looks most like byte `b` (box drawing as + - |, blocks as #).
+char cp437_to_ascii(uint8_t b);
+/// The byte 32-255 that shows code point `cp`, or -1 when code page 437 has none.
+int cp437_from_unicode(char32_t cp);

@@ -1,0 +1,53 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct glyph_case {
+  uint8_t byte;
+  char32_t unicode;
+  char ascii;
+};
+
+TEST(Cp437, BytesShowAsTheirPcGlyphs) {
+  const glyph_case cases[] = {
+      {0x00, U' ', ' '}, {0x01, U'☺', 'o'}, {0x03, U'♥', '*'},      {0x10, U'►', '>'},
+      {0x1F, U'▼', 'v'}, {'A', U'A', 'A'},  {0x7F, U'⌂', '^'},      {0x80, U'Ç', 'C'},
+      {0x82, U'é', 'e'}, {0x9C, U'£', 'L'}, {0xA4, U'ñ', 'n'},      {0xB0, U'░', '#'},
+      {0xB3, U'│', '|'}, {0xBA, U'║', '|'}, {0xC4, U'─', '-'},      {0xCD, U'═', '='},
+      {0xC9, U'╔', '+'}, {0xDA, U'┌', '+'}, {0xD9, U'┘', '+'},      {0xC5, U'┼', '+'},
+      {0xDB, U'█', '#'}, {0xDF, U'▀', '#'}, {0xE0, U'α', 'a'},      {0xE1, U'ß', 'B'},
+      {0xF8, U'°', 'o'}, {0xFE, U'■', '#'}, {0xFF, U'\u00A0', ' '},
+  };
+  for (const glyph_case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(cp437_to_unicode(c.byte), c.unicode);
+    EXPECT_EQ(cp437_to_ascii(c.byte), c.ascii);
+  }
+}
+
+TEST(Cp437, EveryByteHasAPrintableStandInAndADistinctGlyph) {
+  for (int b = 0; b < 256; ++b) {
+    char a = cp437_to_ascii(static_cast<uint8_t>(b));
+    EXPECT_TRUE(a >= 32 && a < 127) << b;
+    char32_t u = cp437_to_unicode(static_cast<uint8_t>(b));
+    EXPECT_GE(u, 32u) << b;
+    if (b == 0) continue;  // shows as a blank, like 32
+    for (int other = b + 1; other < 256; ++other) {
+      EXPECT_NE(u, cp437_to_unicode(static_cast<uint8_t>(other))) << b << " " << other;
+    }
+  }
+}
+
+TEST(Cp437, CodePointsMapBackToTheirBytes) {
+  for (int b = 32; b < 256; ++b) {
+    if (b == 127) continue;  // ⌂ is not typed
+    EXPECT_EQ(cp437_from_unicode(cp437_to_unicode(static_cast<uint8_t>(b))), b) << b;
+  }
+  EXPECT_EQ(cp437_from_unicode(U'€'), -1);
+  EXPECT_EQ(cp437_from_unicode(U'\t'), -1);
+  EXPECT_EQ(cp437_from_unicode(U'☺'), -1);  // control glyphs are shown, never typed
+}
+
+}  // namespace
