@@ -446,7 +446,8 @@ TEST_F(reader, chapter_file_names_match_without_regard_to_case) {
   test_write_file("book.cfg", b.text());
   test_write_file("lower.txt", "text\r\n");
   test_keys_push(key_enter);
-  test_keys_push(key_esc);
+  test_keys_push(key_esc);  // leaves the chapter
+  test_keys_push(key_esc);  // leaves the menu
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(TOTAL, 2);  // the configuration was found as book.cfg
   for (int row = 1; row <= 25; ++row)

@@ -50,7 +50,11 @@ bool chapter_read(pstring<80>* line) {
     step_starts.push_back(file_tell(INFILE));
   device_fault fault;
   if (file_read_line(INFILE, line_scratch, fault) != read_result::line) return false;
-  if (line) *line = line_scratch;
+  if (line) {
+    // Swapped in rather than copied: a long chapter is read at the speed of the file scan.
+    line->text.swap(line_scratch);
+    if (line->text.size() > line->capacity) line->text.resize(line->capacity);
+  }
   ++lines_read;
   return true;
 }
