@@ -12,6 +12,7 @@ usage: viewer_vs_less.py BUILD_DIR       (exits 1 when an aim is missed)
 import fcntl
 import os
 import pty
+import random
 import select
 import shutil
 import signal
@@ -23,7 +24,13 @@ import termios
 import time
 
 ROWS, COLS = 25, 80
-DOWN, PGDN, PGUP, END, ESC = b"\x1bOB", b"\x1b[6~", b"\x1b[5~", b"\x1bOF", b"\x1b"
+# What an xterm sends for each key: less switches the keypad to application mode (ESC O for the
+# arrows), the viewer's terminal leaves it in normal mode (ESC [).
+KEYS = {
+    "velloma": {"Down": b"\x1b[B", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~", "End": b"\x1b[F"},
+    "less": {"Down": b"\x1bOB", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~", "End": b"G"},
+}
+ESC = b"\x1b"
 
 
 class Pty:
@@ -88,16 +95,34 @@ class Pty:
         os.close(self.fd)
 
 
+WORDS = ("the car cars train trains yard switchlist wheeler list crew session waybill customer "
+         "empty load loads track siding interchange caboose locomotive mainline spur industry "
+         "freight boxcar hopper tank flat gondola reefer status report print printer menu key "
+         "press page chapter line lines screen and or to of in on at for with from by is are be "
+         "each every first last next one two three four five when then if not all any this that").split()
+
+
+def text_block(count, seed=1):
+    """Lines of manual-like prose: words of a fixed vocabulary, 20 to 79 characters, with an empty
+    line now and then, so neither program gains from lines that look alike."""
+    rng = random.Random(seed)
+    lines = []
+    for _ in range(count):
+        if rng.random() < 0.1:
+            lines.append(b"")
+            continue
+        width, words = rng.randint(20, 79), []
+        while len(" ".join(words)) < width:
+            words.append(rng.choice(WORDS))
+        lines.append(" ".join(words)[:width].encode())
+    return lines
+
+
 def write_chapter(path, lines):
+    block = b"".join(line + b"\r\n" for line in text_block(min(lines, 5000)))
     with open(path, "wb") as f:
-        chunk = []
-        for n in range(1, lines + 1):
-            chunk.append(b"Line %d of the chapter, with some words to fill the row a little" % n)
-            if len(chunk) == 10000:
-                f.write(b"\r\n".join(chunk) + b"\r\n")
-                chunk = []
-        if chunk:
-            f.write(b"\r\n".join(chunk) + b"\r\n")
+        for _ in range(lines // 5000):
+            f.write(block)
     with open(path, "rb") as f:  # into the page cache, the same for both programs
         while f.read(1 << 20):
             pass
@@ -129,9 +154,9 @@ def per_key(p, key, count):
     return total / count
 
 
-def scroll_bytes(p, quit_keys):
-    result = {"Down": per_key(p, DOWN, 300), "PgDn": per_key(p, PGDN, 100),
-              "PgUp": per_key(p, PGUP, 100)}
+def scroll_bytes(p, keys, quit_keys):
+    result = {"Down": per_key(p, keys["Down"], 300), "PgDn": per_key(p, keys["PgDn"], 100),
+              "PgUp": per_key(p, keys["PgUp"], 100)}
     p.close(quit_keys)
     return result
 
@@ -156,8 +181,8 @@ def main():
         write_chapter(os.path.join(big, "CHAPTER.TXT"), 1000000)
         write_book(big, "CHAPTER.TXT")
 
-        ours = scroll_bytes(velloma(build, small), ESC + ESC)
-        theirs = scroll_bytes(less(small, "CHAPTER.TXT"), b"q")
+        ours = scroll_bytes(velloma(build, small), KEYS["velloma"], ESC + ESC)
+        theirs = scroll_bytes(less(small, "CHAPTER.TXT"), KEYS["less"], b"q")
         print("viewer_vs_less: 80 x 25 pty, TERM=xterm-256color, bytes written to the terminal")
         print("  5,000-line chapter      velloma      less   ratio   aim")
         for name in ("Down", "PgDn", "PgUp"):
@@ -171,11 +196,11 @@ def main():
         end_ours, pgup_ours, end_theirs = [], [], []
         for _ in range(3):
             p = velloma(build, big)
-            end_ours.append(p.key(END, quiet=1.0)[1])
-            pgup_ours.append(p.key(PGUP, quiet=0.3)[1])
+            end_ours.append(p.key(KEYS["velloma"]["End"], quiet=1.0)[1])
+            pgup_ours.append(p.key(KEYS["velloma"]["PgUp"], quiet=0.3)[1])
             p.close(ESC + ESC)
             p = less(big, "CHAPTER.TXT")
-            end_theirs.append(p.key(b"G", quiet=1.0)[1])
+            end_theirs.append(p.key(KEYS["less"]["End"], quiet=1.0)[1])
             p.close(b"q")
         e_ours, e_theirs = statistics.median(end_ours), statistics.median(end_theirs)
         pgup = statistics.median(pgup_ours)

@@ -260,10 +260,24 @@ void GETLESS() {
 void DOSOMETHING() {
   if (DC > LIMIT) DC = LIMIT;
   if (DC >= text_rows && scroll_into_place(DC - text_rows + 1)) return;
-  CLRSCR();
-  if (DC <= 0) return;
+  // Every row is written whole, blanks included, rather than cleared first: the picture is that
+  // of a cleared text area, and the terminal is sent only the cells that changed.
   int first = DC > text_rows - 1 ? DC - text_rows + 1 : 1;
-  for (int index = first; index <= DC; ++index) put_row(index - first + 1, index);
+  for (int row = 1; row <= text_rows; ++row) {
+    int index = first + row - 1;
+    std::string_view text = index <= DC ? std::string_view(THING[index]) : std::string_view();
+    GOTOXY(1, row);
+    WRITE(text);
+    if (text.size() < screen_cols) WRITE(std::string(screen_cols - text.size(), ' '));
+  }
+  // The cursor stands after the bottom line drawn, as if the lines had been written one by one.
+  if (DC <= 0) {
+    GOTOXY(1, 1);
+  } else if (THING[DC].size() < screen_cols) {
+    GOTOXY(static_cast<int>(THING[DC].size()) + 1, DC - first + 1);
+  } else {
+    put_row(DC - first + 1, DC);
+  }
 }
 
 void FIRSTINFO() {
