@@ -140,7 +140,7 @@ void wait_key() {
   menu_choice = number_value(last_key);
 }
 
-void pause() {
+void pause_screen() {
   locate(20, 50);
   emit_highlighted();
   locate(21, 50);

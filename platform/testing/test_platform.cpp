@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -28,11 +29,21 @@ std::deque<scripted_key> script;
 std::string printed;
 std::string job;
 std::vector<std::string> jobs;
+int printer_good_writes = 0;  // writes that succeed before the failures begin
 int printer_failures = 0;
 int printer_failure_err = 0;
 std::vector<speaker_event> speaker_log;
 int64_t virtual_ms = 0;
+std::vector<screen_snapshot> snapshots;
+std::function<void(size_t)> on_take;
 std::string workdir;
+
+void take_snapshot() {
+  snapshots.emplace_back();
+  screen_snapshot& shot = snapshots.back();
+  for (int r = 1; r <= screen_rows; ++r)
+    for (int c = 1; c <= screen_cols; ++c) shot.cells[r - 1][c - 1] = screen_cell_at(r, c);
+}
 std::string previous_dir;
 
 class scripted_keys : public key_source {
@@ -42,7 +53,11 @@ class scripted_keys : public key_source {
       if (script.empty()) throw test_keys_exhausted();
       scripted_key k = script.front();
       script.pop_front();
-      if (k.code != key_none) return k.code;
+      if (k.code != key_none) {
+        take_snapshot();
+        if (on_take) on_take(snapshots.size());
+        return k.code;
+      }
       if (wait_ms >= 0) {
         virtual_ms += wait_ms;
         return key_none;
@@ -65,7 +80,9 @@ class scripted_keys : public key_source {
 class recording_printer : public printer_sink {
  public:
   bool write(std::string_view bytes, device_fault& fault) override {
-    if (printer_failures > 0) {
+    if (printer_good_writes > 0) {
+      --printer_good_writes;
+    } else if (printer_failures > 0) {
       --printer_failures;
       device_fault_set(fault, "LPT1", printer_failure_err);
       return false;
@@ -105,8 +122,11 @@ void test_platform_install() {
   printed.clear();
   job.clear();
   jobs.clear();
+  printer_good_writes = 0;
   printer_failures = 0;
   speaker_log.clear();
+  snapshots.clear();
+  on_take = nullptr;
   virtual_ms = 0;
   backend_set_display(nullptr);
   backend_set_keys(new scripted_keys);
@@ -151,6 +171,10 @@ size_t test_keys_left() {
   return script.size();
 }
 
+void test_keys_on_take(std::function<void(size_t taken)> action) {
+  on_take = std::move(action);
+}
+
 const std::string& test_printer_bytes() {
   return printed;
 }
@@ -160,6 +184,10 @@ const std::vector<std::string>& test_printer_jobs() {
 void test_printer_fail(int writes, int err) {
   printer_failures = writes;
   printer_failure_err = err;
+}
+void test_printer_fail_after(int good_writes, int writes, int err) {
+  test_printer_fail(writes, err);
+  printer_good_writes = good_writes;
 }
 
 const std::vector<speaker_event>& test_speaker_events() {
@@ -202,6 +230,20 @@ int test_cell_back(int row, int col) {
 }
 bool test_cell_blink(int row, int col) {
   return screen_attr_blink(screen_cell_at(row, col).attr);
+}
+
+std::string screen_snapshot::row(int r) const {
+  std::string text(screen_cols, ' ');
+  for (int c = 1; c <= screen_cols; ++c) text[c - 1] = static_cast<char>(cells[r - 1][c - 1].ch);
+  return text;
+}
+std::string screen_snapshot::row_trimmed(int r) const {
+  std::string text = row(r);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+const std::vector<screen_snapshot>& test_screen_at_keys() {
+  return snapshots;
 }
 
 const std::string& test_workdir() {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/screen.h"
 
 /// Thrown when a program waits for a key and the script has none left: the test fails there.
 struct test_keys_exhausted : std::runtime_error {
@@ -39,6 +42,10 @@ void test_keys_idle(int polls);
 void test_keys_type_ahead(std::string_view text);
 /// Keys still in the script.
 size_t test_keys_left();
+/// Runs `action` each time the program takes a scripted key, with the number of keys taken so
+/// far (1 for the first), before the program sees the key: a test changes the world between
+/// two keys, e.g. puts a missing file in place. Cleared by test_platform_install().
+void test_keys_on_take(std::function<void(size_t taken)> action);
 
 // ---- printer ----------------------------------------------------------------------------------
 /// Every byte the printer received, in order.
@@ -47,6 +54,8 @@ const std::string& test_printer_bytes();
 const std::vector<std::string>& test_printer_jobs();
 /// The next `writes` printer writes fail with the system error `err`.
 void test_printer_fail(int writes, int err);
+/// As test_printer_fail, after `good_writes` more writes have succeeded.
+void test_printer_fail_after(int good_writes, int writes, int err);
 
 // ---- speaker and clock ------------------------------------------------------------------------
 struct speaker_event {
@@ -74,6 +83,19 @@ std::string test_screen_dump();
 int test_cell_text(int row, int col);
 int test_cell_back(int row, int col);
 bool test_cell_blink(int row, int col);
+
+/// The screen as it stood when the program took a scripted key.
+struct screen_snapshot {
+  screen_cell cells[25][80];
+  std::string row(int r) const;          ///< 80 bytes
+  std::string row_trimmed(int r) const;  ///< without trailing blanks
+  int text(int r, int c) const { return screen_attr_text(cells[r - 1][c - 1].attr); }
+  int back(int r, int c) const { return screen_attr_back(cells[r - 1][c - 1].attr); }
+  bool blink(int r, int c) const { return screen_attr_blink(cells[r - 1][c - 1].attr); }
+};
+/// Snapshots taken at each key the program took, in order (key 0 first). A function key's two
+/// codes give two snapshots.
+const std::vector<screen_snapshot>& test_screen_at_keys();
 
 // ---- files ------------------------------------------------------------------------------------
 /// The temporary working directory of this test.

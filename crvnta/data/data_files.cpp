@@ -1,0 +1,48 @@
+// File steps and helpers shared by the data file readers. Every open, read and close runs
+// through device_retry(), so a missing file or a read fault shows the device error screen and
+// the step is tried again after a key.
+#include "crvnta/data/data_files.h"
+
+#include "crvnta/shell/console.h"
+#include "crvnta/shell/device_error.h"
+
+void data_file_open(text_file& file, std::string_view dos_name) {
+  device_retry(
+      [&](device_fault& fault) { return file_open(file, dos_name, file_mode::read, fault); });
+}
+
+bool data_file_read_line(text_file& file, std::string& line) {
+  read_result result = read_result::end;
+  device_retry([&](device_fault& fault) {
+    result = file_read_line(file, line, fault);
+    return result != read_result::error;
+  });
+  return result == read_result::line;
+}
+
+void data_file_close(text_file& file) {
+  device_retry([&](device_fault& fault) { return file_close(file, fault); });
+}
+
+std::string line_columns(std::string_view line, size_t first, size_t last) {
+  if (line.size() < first) return std::string();
+  return std::string(line.substr(first - 1, last - first + 1));
+}
+
+std::string line_padded(std::string_view line, size_t width) {
+  std::string padded(line.substr(0, width));
+  padded.resize(width, ' ');
+  return padded;
+}
+
+void data_file_fail(const std::string& offending_line, const std::string& file_name,
+                    const std::string& reason) {
+  message_line = carriage_return_text + offending_line;
+  emit_line();
+  message_line = "error in " + file_name + " file. " + reason;
+  emit_line();
+  message_line = "Terminating program";
+  emit_line();
+  wait_key();
+  end_program();
+}

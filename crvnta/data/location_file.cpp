@@ -1,0 +1,55 @@
+// LCTNCODE.DAT: the locations in file order, numbered in columns 1-3, each with its customer
+// code, station, name, track capacity and the code of its serving train, which is replaced at
+// load by the number text of that train. The RIP track keeps its train columns as read.
+#include <string>
+
+#include "crvnta/data/data_files.h"
+#include "crvnta/data/loading.h"
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+
+namespace {
+const std::string location_file_name = "LCTNCODE.DAT";
+}
+
+bool location_file_line(const std::string& line, int& location_counter) {
+  int n = number_value(line_columns(line, 1, 3));
+  if (n == 0 || n == 123) return true;
+  ++location_counter;
+  if (location_counter > max_locations)
+    data_file_fail(line, location_file_name, "more than 40 locations");
+  location_count = location_counter;
+  message_line.clear();
+  if (location_counter != n) data_file_fail(line, location_file_name, "bad line number");
+  location_record& location = location_table[n];
+  location.customer_code = line_columns(line, 5, 7);
+  location.station = line_columns(line, 9, 15);
+  location.customer_name = line_columns(line, 17, 38);
+  location.track_capacity = line_columns(line, 40, 41);
+  location.serving_train = line_padded(line_columns(line, 43, 46), 4);
+  if (location.customer_code == "RIP") return true;
+  for (int t = 1; t <= train_count; ++t) {
+    train_lookup(t);
+    if (location.serving_train == current_train.train_code) {
+      location.serving_train = number_text(t);
+      return true;
+    }
+  }
+  data_file_fail(line, location_file_name, "train code is no good");
+}
+
+void read_location_file() {
+  message_line = carriage_return_text + "reading in the LOCATION FILE";
+  emit_line();
+  for (location_record& location : location_table) location = location_record{};
+  location_count = 0;
+  text_file file;
+  data_file_open(file, location_file_name);
+  int location_counter = 0;
+  std::string line;
+  while (data_file_read_line(file, line)) {
+    screen_text("*", false);
+    location_file_line(line, location_counter);
+  }
+  data_file_close(file);
+}

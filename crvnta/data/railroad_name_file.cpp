@@ -1,0 +1,66 @@
+// RLRDNAME.DAT: the railroad name, the customer calls per session and the printer set-up codes.
+// Records 1 to 10 stand in order, each numbered in columns 1-3 with its text in columns 5-39;
+// lines numbered 0 (comments) or 123 (a column ruler) are skipped.
+#include <string>
+
+#include "crvnta/data/data_files.h"
+#include "crvnta/data/loading.h"
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+
+namespace {
+
+[[noreturn]] void railroad_name_file_fail() {
+  emit_line();  // ends the line of progress stars
+  message_line = "error in RLRDNAME.DAT file.  Terminating program";
+  emit_line();
+  wait_key();
+  end_program();
+}
+
+// Eight two-digit codes at record positions 1-2, 4-5 ... 22-23. A blank, missing or negative
+// code gives a zero character, so the string is always 8 long.
+std::string setup_code_string(const std::string& record) {
+  std::string codes;
+  for (size_t k = 1; k <= 8; ++k) {
+    int code = number_value(line_columns(record, 3 * k - 2, 3 * k - 1));
+    codes.push_back(static_cast<char>(code < 0 ? 0 : code));
+  }
+  return codes;
+}
+
+}  // namespace
+
+bool railroad_name_file_line(const std::string& line, int& record_counter) {
+  int n = number_value(line_columns(line, 1, 3));
+  if (n == 0 || n == 123) return true;
+  if (n < 1 || n > name_record_count) railroad_name_file_fail();
+  ++record_counter;
+  if (record_counter != n) railroad_name_file_fail();
+  railroad_name_data.records[n] = line_columns(line, 5, 39);
+  return n != name_record_count;
+}
+
+void railroad_name_file_finish() {
+  railroad_name_data.railroad_name = railroad_name_data.records[1];
+  railroad_name_data.customer_calls_per_session = number_value(railroad_name_data.records[2]);
+  for (int code = 1; code <= 4; ++code)
+    railroad_name_data.printer_setup_codes[code] =
+        setup_code_string(railroad_name_data.records[code + 2]);
+}
+
+void read_railroad_name_file() {
+  message_line = carriage_return_text + "reading in the RAILROAD NAME DATA FILE";
+  emit_line();
+  for (std::string& record : railroad_name_data.records) record.clear();
+  text_file file;
+  data_file_open(file, "RLRDNAME.DAT");
+  int record_counter = 0;
+  std::string line;
+  while (data_file_read_line(file, line)) {
+    screen_text("*", false);
+    if (!railroad_name_file_line(line, record_counter)) break;
+  }
+  railroad_name_file_finish();
+  data_file_close(file);
+}

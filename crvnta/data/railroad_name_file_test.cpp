@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crvnta/data/loading.h"
+#include "crvnta/data/reader_testing.h"
+
+namespace {
+
+class RailroadNameFile : public platform_test {
+ protected:
+  void SetUp() override {
+    platform_test::SetUp();
+    reader_test_start();
+  }
+};
+
+const std::string zeros8(8, '\0');
+
+TEST_F(RailroadNameFile, ReadsRecordsAndBuildsTheSetupCodes) {
+  struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string railroad_name;
+    int calls;
+    std::string code1, code3;
+  } cases[] = {
+      {"records 1 and 2 only",
+       {"  1 NORTH FORK LINE", "  2 12"},
+       "NORTH FORK LINE",
+       12,
+       zeros8,
+       zeros8},
+      {"comments, ruler and empty lines skipped",
+       {"; railroad name", "123456789012345678901234567890123456789", "", "  1 NORTH FORK LINE",
+        "  2  9", ";codes", "   ", "  3 27 15"},
+       "NORTH FORK LINE",
+       9,
+       std::string("\x1b\x0f") + std::string(6, '\0'),
+       zeros8},
+      {"all eight codes, separators not read",
+       {"  1 A", "  2 1", "  3 01x02x03x04x05x06x07x99", "  4", "  5 27 69 27 87 1"},
+       "A",
+       1,
+       "\x01\x02\x03\x04\x05\x06\x07\x63",
+       std::string("\x1b\x45\x1b\x57\x01") + std::string(3, '\0')},
+      {"a negative code gives a zero character",
+       {"  1 A", "  2 1", "  3 -1 27"},
+       "A",
+       1,
+       std::string("\0\x1b", 2) + std::string(6, '\0'),
+       zeros8},
+      {"text cut at column 39",
+       {"  1 12345678901234567890123456789012345TOO LONG", "  2 12"},
+       "12345678901234567890123456789012345",
+       12,
+       zeros8,
+       zeros8},
+      {"the eleventh numbered line is never read",
+       {"  1 A", "  2 3", "  3", "  4", "  5", "  6", "  7", "  8", "  9", " 10 last", " 99 bad",
+        " 11 bad"},
+       "A",
+       3,
+       zeros8,
+       zeros8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reader_test_start();
+    test_write_file("RLRDNAME.DAT", crlf_lines(c.lines));
+    EXPECT_FALSE(reader_ends_program(read_railroad_name_file));
+    EXPECT_EQ(railroad_name_data.railroad_name, c.railroad_name);
+    EXPECT_EQ(railroad_name_data.customer_calls_per_session, c.calls);
+    EXPECT_EQ(railroad_name_data.printer_setup_codes[1], c.code1);
+    EXPECT_EQ(railroad_name_data.printer_setup_codes[3], c.code3);
+    for (int code = 1; code <= 4; ++code)
+      EXPECT_EQ(railroad_name_data.printer_setup_codes[code].size(), 8u);
+  }
+}
+
+TEST_F(RailroadNameFile, StarsOnePerLineRead) {
+  test_write_file("RLRDNAME.DAT", crlf_lines({";x", "  1 A", "  2 1", ";after"}));
+  EXPECT_FALSE(reader_ends_program(read_railroad_name_file));
+  EXPECT_EQ(screen_lines(),
+            (std::vector<std::string>{"reading in the RAILROAD NAME DATA FILE", "****"}));
+}
+
+TEST_F(RailroadNameFile, BadRecordNumbersEndTheProgramWithoutShowingTheLine) {
+  struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string stars;
+  } cases[] = {
+      {"record 3 missing", {"  1 A", "  2 1", "  4 X"}, "***"},
+      {"record before record 1", {"  2 1"}, "*"},
+      {"a repeat", {"  1 A", "  1 A"}, "**"},
+      {"above 10", {"  1 A", " 11 A"}, "**"},
+      {"negative", {"  1 A", " -2 A"}, "**"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reader_test_start();
+    test_write_file("RLRDNAME.DAT", crlf_lines(c.lines));
+    EXPECT_TRUE(reader_ends_program(read_railroad_name_file));
+    EXPECT_EQ(test_keys_left(), 0u) << "the error waits for a key";
+    EXPECT_EQ(screen_lines(),
+              (std::vector<std::string>{"reading in the RAILROAD NAME DATA FILE", c.stars,
+                                        "error in RLRDNAME.DAT file.  Terminating program"}));
+  }
+}
+
+TEST_F(RailroadNameFile, NulBytesLongLinesAndGarbageReadAsTheFieldsTheyFill) {
+  std::string garbage = std::string("  1 \0\xff", 6) + std::string(5000, 'Z') + "\r\n";
+  garbage += std::string("\0\0\0  2 x", 8) + "\n\r" + "  2 7\xb0\r\n" + std::string(300, '9');
+  test_write_file("RLRDNAME.DAT", garbage);
+  EXPECT_TRUE(reader_ends_program(read_railroad_name_file)) << "299 lines: no such record";
+  EXPECT_EQ(railroad_name_data.records[1], std::string("\0\xff", 2) + std::string(33, 'Z'));
+  EXPECT_EQ(railroad_name_data.records[2], "7\xb0");
+}
+
+}  // namespace

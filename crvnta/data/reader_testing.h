@@ -1,0 +1,49 @@
+// Helpers of the reader tests: run a reader on a file written by the test, see whether it ended
+// the program, and read back the lines it left on the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+#include "platform/platform.h"
+#include "platform/testing/test_platform.h"
+
+/// A file's lines joined with CR LF, as the railroad's owner keeps them.
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+/// A fresh program state with a clear blue text window, cursor at its top.
+inline void reader_test_start() {
+  tables_reset();
+  console_reset();
+  set_text_window(1, 24);
+  colour_normal();
+  clear_text_window();
+}
+
+/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program.
+template <typename F>
+bool reader_ends_program(F reader) {
+  test_keys_type("x");
+  try {
+    reader();
+  } catch (const program_exit&) {
+    return true;
+  }
+  return false;
+}
+
+/// The rows of the text window that hold something, trailing blanks removed, top to bottom.
+inline std::vector<std::string> screen_lines() {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= 24; ++row) {
+    std::string text = test_screen_row_trimmed(row);
+    if (!text.empty()) lines.push_back(text);
+  }
+  return lines;
+}

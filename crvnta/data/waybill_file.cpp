@@ -1,0 +1,59 @@
+// WAYBILL.DAT: the standing waybills, each its whole line padded or cut to 80 characters,
+// numbered in columns 1-4. Both customers of a waybill must be known locations with a serving
+// train, so the RIP track can not be named on one.
+#include <string>
+
+#include "crvnta/data/data_files.h"
+#include "crvnta/data/loading.h"
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+
+namespace {
+
+const std::string waybill_file_name = "WAYBILL.DAT";
+
+// The line starts a row of its own, off the progress stars, so the carets stand under the code.
+[[noreturn]] void unknown_customer(const std::string& line, const std::string& caret_line) {
+  message_line = carriage_return_text + line;
+  emit_line();
+  message_line = caret_line;
+  emit_line();
+  data_file_fail(line, waybill_file_name, "or LCTNCODE.DAT file");
+}
+
+}  // namespace
+
+bool waybill_file_line(const std::string& line, int& waybill_counter) {
+  int n = number_value(line_columns(line, 1, 4));
+  if (n == 0 || n == 1234) return true;
+  // The table ends long before the thousandth line at which reading would stop quietly.
+  ++waybill_counter;
+  if (waybill_counter > max_waybills)
+    data_file_fail(line, waybill_file_name, "more than 200 waybills");
+  waybill_count = waybill_counter;
+  if (waybill_counter != n) data_file_fail(line, waybill_file_name, "bad line number");
+  std::string& record = waybill_table[n];
+  record = line_padded(line, 80);
+  location_lookup(record.substr(5, 3));
+  if (current_location.serving_train == 0) unknown_customer(line, "     ^^^ unknown customer");
+  location_lookup(record.substr(54, 3));
+  if (current_location.serving_train == 0)
+    unknown_customer(line, "unknown customer" + std::string(38, ' ') + "^^^");
+  return true;
+}
+
+void read_waybill_file() {
+  message_line = carriage_return_text + "reading in the WAYBILL FILE";
+  emit_line();
+  for (int i = 1; i <= max_waybills; ++i) waybill_table[i] = std::string(80, '\0');
+  waybill_count = 0;
+  text_file file;
+  data_file_open(file, waybill_file_name);
+  int waybill_counter = 0;
+  std::string line;
+  while (data_file_read_line(file, line)) {
+    screen_text("*", false);
+    if (!waybill_file_line(line, waybill_counter)) break;
+  }
+  data_file_close(file);
+}

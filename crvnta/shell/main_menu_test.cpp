@@ -1,0 +1,94 @@
+#include "crvnta/shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "crvnta/shell/console.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/testing/test_platform.h"
+
+namespace {
+
+class MainMenuTest : public platform_test {
+ protected:
+  // Runs the program until it ends; returns its exit code.
+  int run_program() {
+    try {
+      run_main_menu();
+    } catch (const program_exit& e) {
+      return e.code;
+    }
+    ADD_FAILURE() << "the main menu returned";
+    return -1;
+  }
+};
+
+struct menu_row {
+  int row;
+  std::string text;  // from column 18 (column 20 for the title), trimmed
+};
+
+const menu_row expected_menu[] = {
+    {6, "HALVORN CARVANTA   Rev 03/09/92"},
+    {8, "<1> Make switchlist & wheelers.  Then, run trains"},
+    {10, "<2> Re-make switchlist & wheelers. DON'T run."},
+    {12, "<3> Print car status list"},
+    {14, "<4> Print location status (needed for next option)"},
+    {16, "<5> Enter corrections from a physical inventory"},
+    {18, "<6> Change return train bias: 0 %"},
+    {22, "<7> EXIT PROGRAM"},
+};
+
+void expect_main_menu(const screen_snapshot& shot) {
+  for (int r = 1; r <= 25; ++r) {
+    std::string expected;
+    for (const menu_row& m : expected_menu) {
+      if (m.row == r) expected = std::string(m.row == 6 ? 19 : 17, ' ') + m.text;
+    }
+    EXPECT_EQ(shot.row_trimmed(r), expected) << "row " << r;
+    for (int c = 1; c <= 80; ++c) {
+      // Yellow title, everything else white; blue everywhere; nothing blinks.
+      int text = (r == 6 && c >= 20 && c < 36) ? 14 : 7;
+      bool drawn = shot.cells[r - 1][c - 1].ch != ' ';
+      if (drawn) {
+        EXPECT_EQ(shot.text(r, c), text) << "row " << r << " col " << c;
+      }
+      EXPECT_EQ(shot.back(r, c), 1) << "row " << r << " col " << c;
+      EXPECT_FALSE(shot.blink(r, c));
+    }
+  }
+}
+
+TEST_F(MainMenuTest, ShowsTheMenuInItsColoursAndSevenEndsTheProgram) {
+  test_keys_type("7");
+  EXPECT_EQ(run_program(), 0);
+  ASSERT_EQ(test_screen_at_keys().size(), 1u);
+  expect_main_menu(test_screen_at_keys()[0]);
+  // The return bias after the colon: a blank, the value, a blank and the per-cent sign.
+  EXPECT_EQ(test_screen_at_keys()[0].row(18).substr(17, 34) + "|",
+            "<6> Change return train bias: 0 % |");
+}
+
+TEST_F(MainMenuTest, KeysThatAreNoCommandDrawTheMenuAgainAndChangeNothing) {
+  test_keys_type("08aZ\r ");
+  test_keys_function(scan_f1);
+  test_keys_function(scan_down);
+  test_keys_type("7");
+  EXPECT_EQ(run_program(), 0);
+  const auto& shots = test_screen_at_keys();
+  ASSERT_EQ(shots.size(), 11u);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE("key " + std::to_string(i));
+    expect_main_menu(shots[i]);
+  }
+  EXPECT_FALSE(support_files_loaded);
+}
+
+TEST_F(MainMenuTest, CtrlCEndsTheProgramAtTheMenu) {
+  test_keys_push(key_ctrl_c);
+  EXPECT_EQ(run_program(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+# Shared helper of the end-to-end tests: runs a built program in a detached tmux session of
+# exactly 80 x 25 (TERM=xterm-256color, a UTF-8 locale), types at it and reads its screen.
+# Source it from a test script:  . "$(dirname "$0")/tmux_helper.sh"
+#
+# Each test gets its own tmux server and a temporary folder; both are removed when the script
+# ends. The program runs under a small shell that records the pane's `stty -g` before and
+# after it, its exit code, and then leaves an interactive shell with the prompt "e2e-prompt$ ".
+#
+#   e2e_require_tmux                 skip the test (exit 77) with a message when tmux is missing
+#   e2e_workdir                      prints a fresh temporary folder, removed at the end
+#   e2e_start DIR PROGRAM [ARGS...]  starts PROGRAM in DIR in a new 80 x 25 session
+#   e2e_keys KEY...                  tmux send-keys with key names: Enter, Escape, C-c, F1, Up ...
+#   e2e_type TEXT                    types TEXT literally, character by character as tmux sends it
+#   e2e_resize COLS ROWS             makes the terminal COLS x ROWS (the program gets SIGWINCH)
+#   e2e_screen                       prints the screen as text (25 rows)
+#   e2e_screen_colours               prints the screen with its colours as SGR escapes (-e)
+#   e2e_wait_for TEXT [SECONDS]      waits until TEXT is on the screen (default 10 s), else fails
+#   e2e_wait_gone TEXT [SECONDS]     waits until TEXT is no longer on the screen, else fails
+#   e2e_expect_screen_line ROW TEXT  fails unless screen row ROW (1-25), trailing blanks removed,
+#                                    is exactly TEXT
+#   e2e_signal SIGNAL                sends SIGNAL (TERM, HUP, ...) to the program
+#   e2e_expect_exit CODE [SECONDS]   waits for the program to end and checks its exit code
+#   e2e_expect_tty_restored          fails unless `stty -g` after the program equals before
+#   e2e_expect_prompt                fails unless the shell's prompt is back on the screen
+#   e2e_fail MESSAGE                 prints MESSAGE and the screen, ends the test as failed
+#   e2e_pass                         prints "PASS" and ends the test
+
+set -u
+
+e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+e2e_socket="e2e-$$-$RANDOM"
+e2e_session="e2e"
+
+e2e_tmux() {
+  tmux -L "$e2e_socket" -f /dev/null "$@"
+}
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  [ -n "$e2e_tmp" ] && rm -rf "$e2e_tmp"
+}
+trap e2e_cleanup EXIT
+
+e2e_require_tmux() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIPPED: tmux is not installed (apt-get install tmux), so this end-to-end test cannot run"
+    exit 77
+  fi
+}
+
+e2e_workdir() {
+  local dir
+  dir=$(mktemp -d "$e2e_tmp/work.XXXXXX")
+  mkdir -p "$dir"
+  echo "$dir"
+}
+
+e2e_start() {
+  local dir=$1
+  shift
+  local state=$e2e_tmp
+  rm -f "$state/pid" "$state/rc" "$state/stty.before" "$state/stty.after"
+  # The runner: settings before, the program (its pid is the pid of the exec'd shell), its exit
+  # code, settings after, then a shell to show that the terminal works again.
+  cat >"$state/run.sh" <<RUNNER
+cd "\$1" || exit 99
+shift
+stty -g > "$state/stty.before"
+ulimit -c 0
+bash -c 'echo \$\$ > "$state/pid"; exec "\$@"' program "\$@"
+echo \$? > "$state/rc.tmp"
+stty -g > "$state/stty.after"
+mv "$state/rc.tmp" "$state/rc"
+PS1='e2e-prompt\$ ' exec bash --norc --noprofile -i
+RUNNER
+  local command="bash $(printf '%q ' "$state/run.sh" "$dir" "$@")"
+  unset TMUX
+  e2e_tmux new-session -d -s "$e2e_session" -x 80 -y 25 \
+    "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $command" ||
+    e2e_fail "tmux could not start a session"
+  e2e_tmux set-option -t "$e2e_session" -g remain-on-exit on >/dev/null
+  local size
+  size=$(e2e_tmux display-message -p -t "$e2e_session" '#{pane_width}x#{pane_height}')
+  [ "$size" = "80x25" ] || e2e_fail "the pane is $size, not 80x25"
+  local waited=0
+  while [ ! -s "$state/pid" ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ $waited -lt 200 ] || e2e_fail "the program did not start"
+  done
+}
+
+e2e_keys() {
+  e2e_tmux send-keys -t "$e2e_session" "$@"
+}
+
+e2e_type() {
+  e2e_tmux send-keys -t "$e2e_session" -l "$1"
+}
+
+e2e_resize() {
+  e2e_tmux resize-window -t "$e2e_session" -x "$1" -y "$2" || e2e_fail "could not resize to $1 x $2"
+}
+
+e2e_screen() {
+  e2e_tmux capture-pane -p -t "$e2e_session"
+}
+
+e2e_screen_colours() {
+  e2e_tmux capture-pane -p -e -t "$e2e_session"
+}
+
+e2e_wait_for() {
+  local text=$1 seconds=${2:-10}
+  local tries=$((seconds * 20))
+  while [ $tries -gt 0 ]; do
+    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_fail "\"$text\" did not appear within $seconds s"
+}
+
+e2e_wait_gone() {
+  local text=$1 seconds=${2:-10}
+  local tries=$((seconds * 20))
+  while [ $tries -gt 0 ]; do
+    if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_fail "\"$text\" was still on the screen after $seconds s"
+}
+
+e2e_expect_screen_line() {
+  local row=$1 text=$2
+  local line
+  line=$(e2e_screen | sed -n "${row}p" | sed 's/[[:space:]]*$//')
+  [ "$line" = "$text" ] || e2e_fail "row $row is \"$line\", expected \"$text\""
+}
+
+e2e_signal() {
+  local state=$e2e_tmp
+  kill -s "$1" "$(cat "$state/pid")" || e2e_fail "could not send SIG$1 to the program"
+}
+
+e2e_expect_exit() {
+  local code=$1 seconds=${2:-10}
+  local state=$e2e_tmp
+  local tries=$((seconds * 20))
+  while [ ! -f "$state/rc" ]; do
+    [ $tries -gt 0 ] || e2e_fail "the program did not end within $seconds s"
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  local rc
+  rc=$(cat "$state/rc")
+  [ "$rc" = "$code" ] || e2e_fail "the program ended with exit code $rc, expected $code"
+}
+
+e2e_expect_tty_restored() {
+  local state=$e2e_tmp
+  [ -f "$state/stty.after" ] || e2e_fail "the program has not ended"
+  if ! cmp -s "$state/stty.before" "$state/stty.after"; then
+    e2e_fail "the terminal settings were not restored:
+  before: $(cat "$state/stty.before")
+  after:  $(cat "$state/stty.after")"
+  fi
+}
+
+e2e_expect_prompt() {
+  e2e_wait_for "e2e-prompt\$" 5
+}
+
+e2e_fail() {
+  echo "FAIL: $1"
+  if e2e_tmux has-session -t "$e2e_session" 2>/dev/null; then
+    echo "---- screen ----"
+    e2e_screen
+    echo "----------------"
+  fi
+  exit 1
+}
+
+e2e_pass() {
+  echo "PASS"
+  exit 0
+}
