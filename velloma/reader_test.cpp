@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -481,6 +482,31 @@ TEST_F(reader, read_error_in_book_cfg_ends_with_a_report) {
   velloma_reset();
   test_keys_type("x");
   EXPECT_EQ(run(), 100);
+}
+
+TEST_F(reader, the_manual_is_a_readable_book) {
+  const std::string dir = MANUAL_DIR;
+  test_copy_file(dir + "/BOOK.CFG", "BOOK.CFG");
+  GETCFG();
+  ADDCFG();
+  ASSERT_GE(TOTAL, 2);
+  EXPECT_EQ(MENUSTR[TOTAL].str().substr(0, 5), " QUIT");
+  EXPECT_LE(MAXLENGTH, 35);  // no chapter name is cut in the menu
+  for (int i = 1; i < TOTAL; ++i) {
+    SCOPED_TRACE(FILENAME[i].str());
+    ASSERT_FALSE(FILENAME[i].empty());
+    std::ifstream chapter(dir + "/" + FILENAME[i].str(), std::ios::binary);
+    ASSERT_TRUE(chapter.good());
+    std::string line;
+    int number = 0;
+    while (std::getline(chapter, line)) {
+      ++number;
+      EXPECT_LE(line.size(), 80u) << "line " << number;
+      for (char ch : line)
+        EXPECT_TRUE(ch >= ' ' && ch <= '~') << "line " << number << " holds code " << int(ch);
+    }
+    EXPECT_GT(number, 20);
+  }
 }
 
 }  // namespace
