@@ -6,6 +6,9 @@
   End on a 1,000,000-line chapter, key to settled screen          aim: at most a fifth of less's G
   one PgUp after End on that chapter                              aim: a few milliseconds
 
+The chapters are manual-like prose, so neither program gains from rows that look alike. The
+book switches the viewer's sound off: its key click would add 23 ms to every key.
+
 usage: viewer_vs_less.py BUILD_DIR       (exits 1 when an aim is missed)
 """
 
@@ -183,7 +186,8 @@ def main():
 
         ours = scroll_bytes(velloma(build, small), KEYS["velloma"], ESC + ESC)
         theirs = scroll_bytes(less(small, "CHAPTER.TXT"), KEYS["less"], b"q")
-        print("viewer_vs_less: 80 x 25 pty, TERM=xterm-256color, bytes written to the terminal")
+        print("viewer_vs_less: 80 x 25 pty, TERM=xterm-256color, bytes written to the terminal"
+              " (300 Down, 100 PgDn, 100 PgUp from the top)")
         print("  5,000-line chapter      velloma      less   ratio   aim")
         for name in ("Down", "PgDn", "PgUp"):
             ratio = ours[name] / theirs[name] if theirs[name] else float("inf")
