@@ -241,6 +241,29 @@ TEST_F(viewer_test, DownScrollsTheTextAreaInsteadOfRedrawingIt) {
   expect_text_area(2, 1000);
 }
 
+TEST_F(viewer_test, LoadingNoticeBlinksInTheBoxColoursAndTheStatusBarReplacesIt) {
+  WINTEXT = 14;
+  WINBACK = 4;
+  WAIT();
+  EXPECT_EQ(test_screen_row_trimmed(25),
+            "                      Loading file, please wait one moment");
+  for (int col = 1; col <= 80; ++col) {
+    EXPECT_EQ(test_cell_back(25, col), 4);
+    EXPECT_EQ(test_cell_blink(25, col), col <= 58) << col;  // what is written blinks
+  }
+  EXPECT_EQ(test_cell_text(25, 23), 14);
+  MENUBAR();
+  EXPECT_EQ(test_screen_row_trimmed(25), status_bar);
+  EXPECT_FALSE(test_cell_blink(25, 6));
+  EXPECT_EQ(test_cell_text(25, 6), 14);
+  // Both leave the text area as the window, in the reading colours.
+  int left = 0, top = 0, right = 0, bottom = 0;
+  screen_window_get(left, top, right, bottom);
+  EXPECT_EQ(top, 1);
+  EXPECT_EQ(bottom, 24);
+  EXPECT_EQ(screen_text_colour_get(), MAINTEXT);
+}
+
 // ---- the key table ----------------------------------------------------------------------------
 
 // A key as typed: a plain code, or a function or cursor key's scan code.
