@@ -21,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -153,7 +154,12 @@ speaker_device* audible_speaker_new() {
   pa_simple* stream = pa_simple_new(nullptr, program_invocation_short_name, PA_STREAM_PLAYBACK,
                                     nullptr, "speaker", &spec, nullptr, &attr, &error);
   if (!stream) return nullptr;
-  return new pulse_speaker(stream);
+  try {
+    return new pulse_speaker(stream);
+  } catch (const std::system_error&) {  // no thread to feed it: stay silent
+    pa_simple_free(stream);
+    return nullptr;
+  }
 }
 
 #else

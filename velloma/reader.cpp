@@ -43,9 +43,6 @@ constexpr int disk_read_error = 100;
   WRITELN(fault.reason);
   WRITELN("Press any key to return to DOS");
   READKEY();
-  WINDOW(1, 1, 80, 25);
-  TEXTCOLOR(15);
-  TEXTBACKGROUND(0);
   CLRSCR();
   platform_exit(disk_read_error);
 }

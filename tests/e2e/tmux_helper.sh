@@ -95,7 +95,7 @@ e2e_keys() {
 }
 
 e2e_type() {
-  e2e_tmux send-keys -t "$e2e_session" -l "$1"
+  e2e_tmux send-keys -t "$e2e_session" -l -- "$1"  # "--": a text may start with "-"
 }
 
 e2e_resize() {
