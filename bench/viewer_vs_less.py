@@ -198,7 +198,7 @@ def main():
                   % (name, ours[name], theirs[name], ratio, "" if ok else "MISSED"))
 
         end_ours, pgup_ours, end_theirs = [], [], []
-        for _ in range(3):
+        for _ in range(5):
             p = velloma(build, big)
             end_ours.append(p.key(KEYS["velloma"]["End"], quiet=1.0)[1])
             pgup_ours.append(p.key(KEYS["velloma"]["PgUp"], quiet=0.3)[1])
@@ -209,7 +209,7 @@ def main():
         e_ours, e_theirs = statistics.median(end_ours), statistics.median(end_theirs)
         pgup = statistics.median(pgup_ours)
         ratio = e_ours / e_theirs if e_theirs else float("inf")
-        print("  1,000,000-line chapter  velloma      less   ratio   aim   (median of 3, ms)")
+        print("  1,000,000-line chapter  velloma      less   ratio   aim   (median of 5, ms)")
         ok = ratio <= 0.2
         if not ok:
             missed.append("End")
