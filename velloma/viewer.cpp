@@ -259,6 +259,10 @@ void GETLESS() {
 
 void DOSOMETHING() {
   if (DC > LIMIT) DC = LIMIT;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  screen_window_get(left, top, right, bottom);
+  if (left != 1 || top != 1 || right != screen_cols || bottom != text_rows)
+    WINDOW(1, 1, 80, text_rows);  // the text area, whatever window the last dialogue left
   if (DC >= text_rows && scroll_into_place(DC - text_rows + 1)) return;
   // Every row is written whole, blanks included, rather than cleared first: the picture is that
   // of a cleared text area, and the terminal is sent only the cells that changed.
