@@ -1,5 +1,7 @@
-// The real terminal: the virtual 80 x 25 screen drawn through ncurses at the terminal's top left,
-// and keys read as raw bytes from the terminal into the key decoder.
+// The real terminal: the virtual 80 x 25 screen drawn at the terminal's top left, and keys read as
+// raw bytes from the terminal into the key decoder. Curses sets the terminal's modes up and puts
+// them back, terminfo says what the terminal can do, and the frame encoder (terminal_frame.h)
+// makes each frame's bytes from what the terminal shows, sent in one write.
 //
 // Every change to the terminal's modes pushes its own undo step; one restore path runs them
 // backwards for the normal end, the ending signals and crashes. A step carries two undos: the
@@ -28,6 +30,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "platform/terminal_frame.h"
 
 // Last: tstate.h defines a macro for every terminal capability (lines, tone, key_enter, ...).
 #define NCURSES_WIDECHAR 1
@@ -35,6 +38,9 @@
 #include <ncursesw/term.h>
 #undef lines
 #undef columns
+#undef delete_line
+#undef insert_line
+#undef cursor_visible
 
 namespace {
 
@@ -171,58 +177,117 @@ void install_signals() {
   undo_push(undo_signals);
 }
 
-// ---- colours ----------------------------------------------------------------------------------
+// ---- capabilities -----------------------------------------------------------------------------
 
-// PC colour numbers 0-7 in curses' order: black, blue, green, cyan, red, magenta, brown, grey.
-constexpr short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// The terminfo strings the parameterised moves are made from; null when the terminal lacks one.
+struct parameter_caps {
+  const char* cup = nullptr;
+  const char* hpa = nullptr;
+  const char* cuf = nullptr;
+  const char* csr = nullptr;
+  const char* dl = nullptr;
+  const char* il = nullptr;
+  const char* setaf = nullptr;
+  const char* setab = nullptr;
+};
 
-enum class colour_mode { sixteen, eight, none };
+parameter_caps pcaps;
 
-colour_mode colours = colour_mode::none;
-
-void colours_start() {
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 1 + 16 * 8) {
-    colours = colour_mode::sixteen;
-    for (int back = 0; back < 8; ++back)
-      for (int text = 0; text < 16; ++text)
-        init_pair(static_cast<short>(1 + back * 16 + text),
-                  static_cast<short>(pc_to_curses[text & 7] + (text & 8)), pc_to_curses[back]);
-  } else if (COLOR_PAIRS >= 64) {
-    // Pair 0 cannot be set, so black on black (invisible anyway) borrows pair 7's background.
-    colours = colour_mode::eight;
-    for (int back = 0; back < 8; ++back)
-      for (int text = 0; text < 8; ++text)
-        if (back * 8 + text != 0)
-          init_pair(static_cast<short>(back * 8 + text), pc_to_curses[text], pc_to_curses[back]);
-  }
+const char* string_cap(const char* name) {
+  char* s = tigetstr(name);
+  return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// The curses attributes and colour pair of a PC attribute; `blank` is set when the glyph must
-// be drawn as a blank (black on black on an eight-colour terminal).
-void colours_of(uint8_t attr, attr_t& attrs, short& pair, bool& blank) {
-  int text = screen_attr_text(attr), back = screen_attr_back(attr);
-  attrs = screen_attr_blink(attr) ? A_BLINK : A_NORMAL;
-  blank = false;
-  switch (colours) {
-    case colour_mode::sixteen:
-      pair = static_cast<short>(1 + back * 16 + text);
-      break;
-    case colour_mode::eight:
-      pair = static_cast<short>(back * 8 + (text & 7));
-      if (pair == 0) {
-        pair = 7;
-        blank = true;
-      }
-      if (text & 8) attrs |= A_BOLD;
-      break;
-    case colour_mode::none:
-      // Without colours, only a light background (or black text on any) shows as reverse.
-      pair = 0;
-      if (back == 7 || (back != 0 && (text & 7) == 0)) attrs |= A_REVERSE;
-      if (text & 8) attrs |= A_BOLD;
-      break;
+std::string with_parameters(const char* cap, int a, int b = 0) {
+  if (cap == nullptr) return {};
+  const char* s = tiparm(cap, a, b);
+  return s == nullptr ? std::string() : std::string(s);
+}
+
+std::string cap_cursor_to(int row, int col) {
+  return with_parameters(pcaps.cup, row, col);
+}
+std::string cap_column_to(int col) {
+  return with_parameters(pcaps.hpa, col);
+}
+std::string cap_right(int cells) {
+  return with_parameters(pcaps.cuf, cells);
+}
+std::string cap_scroll_region(int top, int bottom) {
+  return with_parameters(pcaps.csr, top, bottom);
+}
+std::string cap_delete_lines(int lines) {
+  return with_parameters(pcaps.dl, lines);
+}
+std::string cap_insert_lines(int lines) {
+  return with_parameters(pcaps.il, lines);
+}
+std::string cap_text_colour(int colour) {
+  return with_parameters(pcaps.setaf, colour);
+}
+std::string cap_back_colour(int colour) {
+  return with_parameters(pcaps.setab, colour);
+}
+
+std::string utf8_of(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// What the frame encoder may use of this terminal; null moves it cannot make are left out.
+void caps_load(frame_caps& caps, bool utf8) {
+  auto text = [](const char* name) {
+    const char* s = string_cap(name);
+    return s == nullptr ? std::string() : std::string(s);
+  };
+  caps.clear = text("clear");
+  caps.attrs_off = text("sgr0");
+  caps.bold = text("bold");
+  caps.blink = text("blink");
+  caps.reverse = text("rev");
+  caps.hide_cursor = text("civis");
+  caps.show_cursor = text("cnorm");
+  caps.erase_to_end = text("el");
+  caps.erase_to_start = text("el1");
+  caps.delete_line = text("dl1");
+  caps.insert_line = text("il1");
+  caps.home = text("home");
+  caps.back_colour_erase = tigetflag("bce") > 0;
+  caps.wrap_is_lazy = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+  pcaps.cup = string_cap("cup");
+  pcaps.hpa = string_cap("hpa");
+  pcaps.cuf = string_cap("cuf");
+  pcaps.csr = string_cap("csr");
+  pcaps.dl = string_cap("dl");
+  pcaps.il = string_cap("il");
+  pcaps.setaf = string_cap("setaf");
+  pcaps.setab = string_cap("setab");
+  caps.cursor_to = cap_cursor_to;
+  caps.column_to = pcaps.hpa ? cap_column_to : nullptr;
+  caps.right = pcaps.cuf ? cap_right : nullptr;
+  caps.scroll_region = pcaps.csr ? cap_scroll_region : nullptr;
+  caps.delete_lines = pcaps.dl ? cap_delete_lines : nullptr;
+  caps.insert_lines = pcaps.il ? cap_insert_lines : nullptr;
+  int colours = tigetnum("colors");
+  caps.colours = pcaps.setaf == nullptr || pcaps.setab == nullptr || colours < 8
+                     ? frame_colours::none
+                 : colours >= 16 ? frame_colours::sixteen
+                                 : frame_colours::eight;
+  caps.text_colour = cap_text_colour;
+  caps.back_colour = cap_back_colour;
+  for (int b = 0; b < 256; ++b) {
+    uint8_t byte = static_cast<uint8_t>(b);
+    caps.glyphs[b] = utf8 ? utf8_of(cp437_to_unicode(byte)) : std::string(1, cp437_to_ascii(byte));
   }
 }
 
@@ -235,16 +300,30 @@ struct terminal_state {
   bool full_redraw = true;
   bool too_small = false;
   bool notice_shown = false;
-  bool cursor_shown = false;
+  bool change_waiting = false;  // the grid changed after the last frame ...
+  int64_t first_change_ms = 0;  // ... first at this time
   int64_t last_frame_ms = -frame_interval_ms;
   uint64_t drawn_changes = 0;
-  int32_t shadow[screen_rows][screen_cols];  // what stdscr holds (byte | attr << 8), -1 unknown
+  frame_caps caps;
+  frame_state shown;   // what the terminal shows
+  frame_target next;   // the frame being drawn
+  std::string output;  // one frame's bytes, written at once
   key_decoder* keys = nullptr;
 };
 
 terminal_state tstate;
 
 void draw_frame();
+
+// Everything a frame sends goes out in one write (in pieces only if the terminal takes less).
+void send(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(tty_out, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a terminal that is gone ends us at the next key read
+    done += static_cast<size_t>(n);
+  }
+}
 
 void handle_resize() {
   resize_pending = 0;
@@ -267,7 +346,10 @@ void safe_point() {
 }
 
 void show_size_notice() {
-  werase(stdscr);
+  std::string& out = tstate.output;
+  out.clear();
+  out += tstate.caps.attrs_off;
+  out += tstate.caps.clear;
   std::string text = "Please make this terminal at least " + std::to_string(screen_cols) + " x " +
                      std::to_string(screen_rows) + " (now " + std::to_string(COLS) + " x " +
                      std::to_string(LINES) + ")";
@@ -280,58 +362,20 @@ void show_size_notice() {
       size_t blank = text.rfind(' ', width);
       take = (blank == std::string::npos || blank == 0) ? width : blank;
     }
-    mvwaddnstr(stdscr, row++, 0, text.c_str(), static_cast<int>(take));
+    out += cap_cursor_to(row++, 0);
+    out.append(text, 0, take);
     text.erase(0, std::min(text.size(), take + (take < text.size() && text[take] == ' ')));
   }
-  wnoutrefresh(stdscr);
-  doupdate();
-  curs_set(0);
-  tstate.cursor_shown = false;
+  out += tstate.caps.hide_cursor;
+  send(out);
+  frame_forget(tstate.shown, LINES, COLS);
   tstate.notice_shown = true;
-}
-
-void put_cell(int row, int col, const screen_cell& cell) {
-  attr_t attrs;
-  short pair = 0;
-  bool blank;
-  colours_of(cell.attr, attrs, pair, blank);
-  uint8_t ch = blank ? ' ' : cell.ch;
-  if (tstate.utf8) {
-    wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
-    cchar_t wide;
-    setcchar(&wide, text, attrs, pair, nullptr);
-    mvwadd_wchnstr(stdscr, row, col, &wide, 1);
-  } else {
-    chtype narrow = static_cast<unsigned char>(cp437_to_ascii(ch)) | attrs | COLOR_PAIR(pair);
-    mvwaddchnstr(stdscr, row, col, &narrow, 1);
-  }
-}
-
-// Lets the terminal scroll a full-width region that the program scrolled, so the rows that
-// only moved are not sent again.
-void apply_scroll(const screen_scroll_hint& hint) {
-  int height = hint.bottom - hint.top + 1;
-  if (hint.lines <= 0 || hint.mixed || hint.left != 1 || hint.right != screen_cols ||
-      hint.lines >= height)
-    return;
-  int top = hint.top - 1, bottom = hint.bottom - 1;
-  for (int r = top; r <= bottom; ++r) {
-    if (r + hint.lines <= bottom) {
-      std::memcpy(tstate.shadow[r], tstate.shadow[r + hint.lines], sizeof tstate.shadow[r]);
-    } else {
-      std::fill(std::begin(tstate.shadow[r]), std::end(tstate.shadow[r]), -1);
-    }
-  }
-  wsetscrreg(stdscr, top, bottom);
-  scrollok(stdscr, TRUE);
-  wscrl(stdscr, hint.lines);
-  scrollok(stdscr, FALSE);
-  wsetscrreg(stdscr, 0, LINES - 1);
 }
 
 void draw_frame() {
   tstate.last_frame_ms = clock_ms();
   tstate.drawn_changes = screen_change_count();
+  tstate.change_waiting = false;
   screen_scroll_hint hint = screen_take_scroll_hint();
   tstate.too_small = LINES < screen_rows || COLS < screen_cols;
   if (tstate.too_small) {
@@ -339,40 +383,47 @@ void draw_frame() {
     tstate.full_redraw = true;
     return;
   }
+  std::string& out = tstate.output;
+  out.clear();
+  frame_target& next = tstate.next;
+  next.scroll_lines = 0;
   if (tstate.full_redraw) {
-    werase(stdscr);
-    clearok(curscr, TRUE);
-    for (auto& row : tstate.shadow) std::fill(std::begin(row), std::end(row), -1);
+    frame_forget(tstate.shown, LINES, COLS);
+    frame_clear(tstate.caps, tstate.shown, out);
     tstate.full_redraw = false;
     tstate.notice_shown = false;
-  } else {
-    apply_scroll(hint);
+  } else if (!hint.mixed && hint.left == 1 && hint.right == screen_cols) {
+    // Lets the terminal scroll a full-width region the program scrolled, so the rows that
+    // only moved are not sent again.
+    next.scroll_top = hint.top - 1;
+    next.scroll_bottom = hint.bottom - 1;
+    next.scroll_lines = hint.lines;
   }
-  for (int r = 0; r < screen_rows; ++r) {
-    for (int c = 0; c < screen_cols; ++c) {
-      const screen_cell& cell = screen_cell_at(r + 1, c + 1);
-      int32_t value = cell.ch | cell.attr << 8;
-      if (tstate.shadow[r][c] == value) continue;
-      tstate.shadow[r][c] = value;
-      put_cell(r, c, cell);
-    }
-  }
-  bool show = screen_cursor_visible_get();
-  wmove(stdscr, screen_cursor_row() - 1, screen_cursor_col() - 1);
-  wnoutrefresh(stdscr);
-  // The cursor stays hidden while the frame is drawn, so it never flickers across the screen.
-  if (tstate.cursor_shown) curs_set(0);
-  doupdate();
-  if (show) curs_set(1);
-  tstate.cursor_shown = show;
+  for (int r = 0; r < screen_rows; ++r)
+    for (int c = 0; c < screen_cols; ++c)
+      next.cells[r][c] = frame_cell(screen_cell_at(r + 1, c + 1));
+  next.cursor_row = std::clamp(screen_cursor_row(), 1, screen_rows) - 1;
+  next.cursor_col = std::clamp(screen_cursor_col(), 1, screen_cols) - 1;
+  next.cursor_visible = screen_cursor_visible_get();
+  frame_encode(tstate.caps, tstate.shown, next, out);
+  send(out);
 }
 
 class terminal_display : public display {
  public:
+  // The first change after a frame only starts the clock: a key's screen is drawn whole when
+  // the program next waits, and only output that goes on streaming is drawn on the way.
   void changed() override {
     if (!tstate.active) return;
     safe_point();
-    if (clock_ms() - tstate.last_frame_ms >= frame_interval_ms) draw_frame();
+    int64_t now = clock_ms();
+    if (!tstate.change_waiting) {
+      tstate.change_waiting = true;
+      tstate.first_change_ms = now;
+    } else if (now - tstate.first_change_ms >= frame_interval_ms &&
+               now - tstate.last_frame_ms >= frame_interval_ms) {
+      draw_frame();
+    }
   }
   void flush() override {
     if (!tstate.active) return;
@@ -382,6 +433,9 @@ class terminal_display : public display {
   void restore() override {
     if (!tstate.active) return;
     tstate.active = false;
+    tstate.output.clear();
+    frame_finish(tstate.caps, tstate.shown, tstate.output);
+    send(tstate.output);
     undo_all();
   }
 };
@@ -500,10 +554,17 @@ void platform_start_terminal() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);  // keys are decoded from raw bytes, not by curses
-  idlok(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  colours_start();
   curs_set(0);
+  std::fflush(stdout);
+  // Frames are sent by us from here on; curses keeps the modes and restores them. A line feed
+  // must only move down, for CR LF to be the cheap way to the next row.
+  termios modes{};
+  if (tcgetattr(tty_out, &modes) == 0 && (modes.c_oflag & ONLCR) != 0) {
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    tcsetattr(tty_out, TCSADRAIN, &modes);
+  }
+  caps_load(tstate.caps, tstate.utf8);
+  frame_forget(tstate.shown, LINES, COLS);
 
   static key_decoder decoder(tstate.utf8);
   tstate.keys = &decoder;

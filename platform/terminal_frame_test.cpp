@@ -1,0 +1,279 @@
+#include "platform/terminal_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// An xterm's strings, written out as its terminfo entry gives them.
+std::string num(int n) {
+  return std::to_string(n);
+}
+
+frame_caps xterm_caps() {
+  frame_caps caps;
+  caps.clear = "\x1b[H\x1b[2J";
+  caps.attrs_off = "\x1b(B\x1b[m";
+  caps.bold = "\x1b[1m";
+  caps.blink = "\x1b[5m";
+  caps.reverse = "\x1b[7m";
+  caps.hide_cursor = "\x1b[?25l";
+  caps.show_cursor = "\x1b[?12l\x1b[?25h";
+  caps.erase_to_end = "\x1b[K";
+  caps.delete_line = "\x1b[M";
+  caps.insert_line = "\x1b[L";
+  caps.home = "\x1b[H";
+  caps.back_colour_erase = true;
+  caps.wrap_is_lazy = true;
+  caps.colours = frame_colours::sixteen;
+  caps.cursor_to = [](int r, int c) { return "\x1b[" + num(r + 1) + ";" + num(c + 1) + "H"; };
+  caps.column_to = [](int c) { return "\x1b[" + num(c + 1) + "G"; };
+  caps.right = [](int n) { return "\x1b[" + num(n) + "C"; };
+  caps.scroll_region = [](int t, int b) { return "\x1b[" + num(t + 1) + ";" + num(b + 1) + "r"; };
+  caps.delete_lines = [](int n) { return "\x1b[" + num(n) + "M"; };
+  caps.insert_lines = [](int n) { return "\x1b[" + num(n) + "L"; };
+  caps.text_colour = [](int c) {
+    return c < 8 ? "\x1b[3" + num(c) + "m" : "\x1b[9" + num(c - 8) + "m";
+  };
+  caps.back_colour = [](int c) { return "\x1b[4" + num(c) + "m"; };
+  for (int b = 0; b < 256; ++b) caps.glyphs[b] = std::string(1, b >= 32 && b < 127 ? char(b) : '?');
+  return caps;
+}
+
+// A frame of blanks in `attr`, with `text` written at (row, col) in the same attribute.
+struct frame_builder {
+  frame_target target;
+  explicit frame_builder(int attr = 0x07) {
+    for (auto& row : target.cells)
+      for (auto& cell : row) cell = frame_cell(screen_cell{' ', static_cast<uint8_t>(attr)});
+  }
+  frame_builder& text(int row, int col, const std::string& s, int attr = 0x07) {
+    for (size_t i = 0; i < s.size(); ++i)
+      target.cells[row][col + static_cast<int>(i)] =
+          frame_cell(screen_cell{static_cast<uint8_t>(s[i]), static_cast<uint8_t>(attr)});
+    return *this;
+  }
+};
+
+// The terminal after a clear and a first frame, and the bytes of a second frame.
+class FrameTest : public ::testing::Test {
+ protected:
+  frame_caps caps = xterm_caps();
+  frame_state state;
+  std::string first(const frame_target& target) {
+    std::string out;
+    frame_forget(state, screen_rows, screen_cols);
+    frame_clear(caps, state, out);
+    frame_encode(caps, state, target, out);
+    return out;
+  }
+  std::string next(const frame_target& target) {
+    std::string out;
+    frame_encode(caps, state, target, out);
+    return out;
+  }
+};
+
+TEST_F(FrameTest, AFirstFrameClearsAndSendsOnlyWhatIsNotBlank) {
+  frame_builder f;
+  f.text(0, 0, "MAIN MENU").text(2, 4, "1 Run", 0x1F);
+  EXPECT_EQ(first(f.target),
+            "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"  // plain grey on black, then clear
+            "\x1b[?25l"                                  // the cursor, in an unknown state
+            "\x1b[1;1HMAIN MENU"
+            "\x1b[3;5H\x1b[97m\x1b[44m1 Run");
+}
+
+TEST_F(FrameTest, AnUnchangedFrameSendsNothing) {
+  frame_builder f;
+  f.text(5, 5, "same", 0x4E);
+  f.target.cursor_visible = true;
+  f.target.cursor_row = 24;
+  f.target.cursor_col = 10;
+  first(f.target);
+  EXPECT_EQ(next(f.target), "");
+}
+
+struct move_case {
+  const char* name;
+  int row1, col1;  // where the cursor stands after the first change ...
+  int row2, col2;  // ... and the second change
+  const char* bytes;
+};
+
+TEST_F(FrameTest, EachMoveIsTheShortestWay) {
+  // "a" is written at (row1, col1) and "b" at (row2, col2); the bytes between them are the move.
+  const move_case cases[] = {
+      {"next cell", 3, 10, 3, 12, "a b"},  // the blank between is sent again
+      {"further on the row", 3, 10, 3, 40, "a\x1b[41Gb"},
+      {"next row's start", 3, 40, 4, 0, "a\r\nb"},
+      {"next row, further on", 10, 40, 11, 5, "a\r\n\x1b[6Gb"},
+      {"two rows down", 3, 40, 5, 0, "a\r\n\nb"},
+      {"next row, same column", 3, 40, 4, 41, "a\nb"},
+      {"far away", 3, 40, 20, 7, "a\x1b[21;8Hb"},
+  };
+  for (const move_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame_builder blank;
+    first(blank.target);
+    frame_builder f;
+    f.text(c.row1, c.col1, "a").text(c.row2, c.col2, "b");
+    std::string bytes = next(f.target);
+    std::string start = caps.cursor_to(c.row1, c.col1);
+    ASSERT_EQ(bytes.substr(0, start.size()), start);
+    EXPECT_EQ(bytes.substr(start.size()), c.bytes);
+  }
+}
+
+TEST_F(FrameTest, AFullRowGoesOnWithCrLfAfterTheLastColumn) {
+  frame_builder blank;
+  first(blank.target);
+  frame_builder f;
+  f.text(3, 0, std::string(80, 'x')).text(4, 0, "y");
+  EXPECT_EQ(next(f.target), "\x1b[4;1H" + std::string(80, 'x') + "\r\ny");
+}
+
+TEST_F(FrameTest, AttributesChangeOnlyWhereTheNextCellNeedsOthers) {
+  frame_builder blank;
+  first(blank.target);
+  frame_builder f;
+  f.text(0, 0, "ab", 0x07).text(0, 2, "cd", 0x0F).text(0, 4, "ef", 0x8F).text(0, 6, "gh", 0x0F);
+  EXPECT_EQ(next(f.target),
+            "\x1b[1;1Hab"
+            "\x1b[97mcd"
+            "\x1b[5mef"                       // blink added
+            "\x1b(B\x1b[m\x1b[97m\x1b[40mgh"  // blink can only be turned off by a reset
+  );
+}
+
+TEST_F(FrameTest, ARowEndThatBecameBlankIsErased) {
+  frame_builder f;
+  f.text(2, 0, "a long line of text that will be cut short");
+  first(f.target);
+  frame_builder g;
+  g.text(2, 0, "a long");
+  // The blank after "long" is there already.
+  EXPECT_EQ(next(g.target), "\x1b[8G\x1b[K");
+  // Erased blanks are what the frame wants: nothing is sent for them again.
+  EXPECT_EQ(next(g.target), "");
+}
+
+TEST_F(FrameTest, AFewBlanksAreSentRatherThanErased) {
+  frame_builder f;
+  f.text(2, 0, "abcdef");
+  first(f.target);
+  frame_builder g;
+  g.text(2, 0, "abcd");
+  EXPECT_EQ(next(g.target), "\x1b[5G  ");
+}
+
+TEST_F(FrameTest, WithoutBackColourEraseBlanksAreSent) {
+  caps.back_colour_erase = false;
+  frame_builder f;
+  f.text(0, 0, "x");
+  std::string out = first(f.target);
+  // The clear leaves the terminal's own colours, so every cell is sent once.
+  EXPECT_EQ(out.substr(0, 35), "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[?25l\x1b[1;1H\x1b[37m\x1b[40m");
+  EXPECT_EQ(out.size(), 35 + 2000 + 24 * 2);  // then 2000 cells, CR LF between rows
+  frame_builder g;
+  g.text(0, 0, "xyz");
+  EXPECT_EQ(next(g.target), "\x1b[1;2Hyz");
+}
+
+TEST_F(FrameTest, AScrolledWindowIsScrolledByTheTerminal) {
+  // Rows 1-24 are a window of black on grey text above a status row; it scrolls by one.
+  frame_builder f(0x70);
+  for (int r = 0; r < 24; ++r) f.text(r, 0, "line " + std::to_string(r + 1), 0x70);
+  f.text(24, 0, "status", 0x1F);
+  first(f.target);
+  frame_builder g(0x70);
+  for (int r = 0; r < 24; ++r) g.text(r, 0, "line " + std::to_string(r + 2), 0x70);
+  g.text(24, 0, "status", 0x1F);
+  g.target.scroll_top = 0;
+  g.target.scroll_bottom = 23;
+  g.target.scroll_lines = 1;
+  // Lines are deleted at the top and inserted above the status row: shorter than a region.
+  EXPECT_EQ(next(g.target), "\x1b[H\x1b[M\x1b[24;1H\x1b[L\rline 25");
+
+  g.target.scroll_lines = 0;
+  EXPECT_EQ(next(g.target), "");
+}
+
+TEST_F(FrameTest, ARegionScrollsWhereLinesCannotBeInserted) {
+  caps.delete_line.clear();
+  caps.delete_lines = nullptr;
+  frame_builder f;
+  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  first(f.target);
+  frame_builder g;
+  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 2));
+  g.target.scroll_top = 0;
+  g.target.scroll_bottom = 23;
+  g.target.scroll_lines = 2;
+  EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[24;1H\n\n\x1b[1;25r\x1b[23;1Hr24\r\nr25");
+}
+
+TEST_F(FrameTest, AVisibleCursorIsHiddenOnlyForAFrameSentInPieces) {
+  frame_builder f;
+  f.target.cursor_visible = true;
+  f.target.cursor_row = 24;
+  f.target.cursor_col = 0;
+  first(f.target);
+  frame_builder g = f;
+  g.text(24, 0, "ab");
+  g.target.cursor_col = 2;
+  EXPECT_EQ(next(g.target), "ab");
+
+  caps.whole_frame_bytes = 4;
+  frame_builder h = g;
+  h.text(24, 0, "cdef");
+  h.target.cursor_col = 4;
+  EXPECT_EQ(next(h.target), "\x1b[?25l\rcdef\x1b[?12l\x1b[?25h");
+
+  h.target.cursor_visible = false;
+  EXPECT_EQ(next(h.target), "\x1b[?25l");
+  EXPECT_EQ(next(h.target), "");
+}
+
+TEST_F(FrameTest, EightColoursShowBrightTextInBoldAndBlackOnBlackAsBlanks) {
+  caps.colours = frame_colours::eight;
+  frame_builder blank;
+  first(blank.target);
+  frame_builder f;
+  f.text(0, 0, "A", 0x0E).text(0, 1, "B", 0x00);
+  EXPECT_EQ(next(f.target), "\x1b[1;1H\x1b[1m\x1b[33mA\x1b(B\x1b[m\x1b[37m\x1b[40m ");
+}
+
+TEST_F(FrameTest, WithoutColoursALightBackgroundIsReverse) {
+  caps.colours = frame_colours::none;
+  frame_builder blank;
+  first(blank.target);
+  frame_builder f;
+  f.text(0, 0, "A", 0x70).text(0, 1, "B", 0x07);
+  EXPECT_EQ(next(f.target), "\x1b[1;1H\x1b[7mA\x1b(B\x1b[mB");
+}
+
+TEST_F(FrameTest, ATerminalThatWrapsAtOnceKeepsItsLastCellUndrawn) {
+  caps.wrap_is_lazy = false;
+  frame_builder blank;
+  first(blank.target);
+  frame_builder f;
+  f.text(23, 79, "a").text(24, 0, "b").text(24, 79, "z");
+  // After the last column the cursor is on the next row already.
+  EXPECT_EQ(next(f.target), "\x1b[24;80Hab");
+}
+
+TEST_F(FrameTest, FinishingLeavesThePlainAttributes) {
+  frame_builder f;
+  f.text(0, 0, "x", 0x1E);
+  first(f.target);
+  std::string out;
+  frame_finish(caps, state, out);
+  EXPECT_EQ(out, "\x1b(B\x1b[m");
+  out.clear();
+  frame_finish(caps, state, out);
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
