@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +163,18 @@ TEST_F(FrameTest, ARowEndThatBecameBlankIsErased) {
   EXPECT_EQ(next(g.target), "");
 }
 
+TEST_F(FrameTest, ARowsBlankStartIsErasedUpToTheBlankBeforeItsText) {
+  caps.erase_to_start = "\x1b[1K";
+  frame_builder f;
+  f.text(4, 0, "old text on the row");
+  first(f.target);
+  frame_builder g;
+  g.text(4, 10, "new", 0x1F).text(4, 0, std::string(10, ' '), 0x1F);
+  // The cursor stops on the last blank, so sending that blank again is the move to the text.
+  // The rest of the old text is cleared with blanks: too few for a change of colours and an erase.
+  EXPECT_EQ(next(g.target), "\x1b[10G\x1b[97m\x1b[44m\x1b[1K new\x1b[37m\x1b[40m      ");
+}
+
 TEST_F(FrameTest, AFewBlanksAreSentRatherThanErased) {
   frame_builder f;
   f.text(2, 0, "abcdef");
@@ -274,6 +290,243 @@ TEST_F(FrameTest, FinishingLeavesThePlainAttributes) {
   out.clear();
   frame_finish(caps, state, out);
   EXPECT_EQ(out, "");
+}
+
+// ---- a model of the terminal, to check that frames show what they must ------------------------
+
+// The part of an xterm the encoder's bytes use, on a 25 x 80 screen.
+struct model_terminal {
+  struct cell {
+    char ch = ' ';
+    int text = -1, back = -1;  // -1: the terminal's own colour
+    bool blink = false;
+  };
+  cell cells[screen_rows][screen_cols];
+  int row = 0, col = 0;
+  bool wrap_pending = false;
+  int top = 0, bottom = screen_rows - 1;
+  cell pen;
+  bool erase_takes_back = true;
+
+  cell blank() const {
+    cell b;
+    if (erase_takes_back) b.back = pen.back;
+    return b;
+  }
+  void scroll_up(int from, int to) {
+    for (int r = from; r < to; ++r) std::copy(cells[r + 1], cells[r + 1] + screen_cols, cells[r]);
+    std::fill(cells[to], cells[to] + screen_cols, blank());
+  }
+  void scroll_down(int from, int to) {
+    for (int r = to; r > from; --r) std::copy(cells[r - 1], cells[r - 1] + screen_cols, cells[r]);
+    std::fill(cells[from], cells[from] + screen_cols, blank());
+  }
+  void line_feed() {
+    if (row == bottom) {
+      scroll_up(top, bottom);
+    } else if (row < screen_rows - 1) {
+      ++row;
+    }
+  }
+  void sgr(int n) {
+    if (n == 0) pen = cell{};
+    if (n == 5) pen.blink = true;
+    if (n >= 30 && n <= 37) pen.text = n - 30;
+    if (n >= 90 && n <= 97) pen.text = n - 90 + 8;
+    if (n >= 40 && n <= 47) pen.back = n - 40;
+  }
+  void control(char final, const std::vector<int>& p, bool private_mode) {
+    auto arg = [&p](size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; };
+    if (private_mode) return;  // the cursor's shape and visibility
+    wrap_pending = false;
+    switch (final) {
+      case 'H':
+        row = arg(0, 1) - 1;
+        col = arg(1, 1) - 1;
+        break;
+      case 'G':
+        col = arg(0, 1) - 1;
+        break;
+      case 'C':
+        col = std::min(col + arg(0, 1), screen_cols - 1);
+        break;
+      case 'K':
+        if (arg(0, 0) == 1) {
+          std::fill(cells[row], cells[row] + col + 1, blank());
+        } else {
+          std::fill(cells[row] + col, cells[row] + screen_cols, blank());
+        }
+        break;
+      case 'J':
+        for (auto& r : cells) std::fill(r, r + screen_cols, blank());
+        break;
+      case 'M':
+        for (int i = 0; i < arg(0, 1); ++i) scroll_up(row, bottom);
+        col = 0;
+        break;
+      case 'L':
+        for (int i = 0; i < arg(0, 1); ++i) scroll_down(row, bottom);
+        col = 0;
+        break;
+      case 'r':
+        top = arg(0, 1) - 1;
+        bottom = arg(1, screen_rows) - 1;
+        row = col = 0;
+        break;
+      case 'm':
+        if (p.empty()) sgr(0);
+        for (int n : p) sgr(n);
+        break;
+      default:
+        ADD_FAILURE() << "unexpected control " << final;
+    }
+  }
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      char b = bytes[i];
+      if (b == '\x1b') {
+        if (bytes[i + 1] == '(') {
+          i += 2;  // character set
+          continue;
+        }
+        size_t j = i + 2;
+        bool private_mode = bytes[j] == '?';
+        if (private_mode) ++j;
+        std::vector<int> p;
+        int n = -1;
+        for (; !std::isalpha(static_cast<unsigned char>(bytes[j])); ++j) {
+          if (bytes[j] == ';') {
+            p.push_back(n);
+            n = -1;
+          } else {
+            n = (n < 0 ? 0 : n * 10) + (bytes[j] - '0');
+          }
+        }
+        if (n >= 0 || !p.empty()) p.push_back(n);
+        control(bytes[j], p, private_mode);
+        i = j;
+      } else if (b == '\r') {
+        col = 0;
+        wrap_pending = false;
+      } else if (b == '\n') {
+        line_feed();
+        wrap_pending = false;
+      } else {
+        if (wrap_pending) {
+          col = 0;
+          line_feed();
+          wrap_pending = false;
+        }
+        cell c = pen;
+        c.ch = b;
+        cells[row][col] = c;
+        if (col == screen_cols - 1) {
+          wrap_pending = true;
+        } else {
+          ++col;
+        }
+      }
+    }
+  }
+};
+
+constexpr int pc_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Fails where the model does not look like the frame: glyph, background, blink, and the text
+// colour of what is not blank.
+void expect_shows(const model_terminal& term, const frame_target& target, int step) {
+  for (int r = 0; r < screen_rows; ++r) {
+    for (int c = 0; c < screen_cols; ++c) {
+      const model_terminal::cell& got = term.cells[r][c];
+      int ch = target.cells[r][c] & 0xFF, attr = target.cells[r][c] >> 8;
+      int text = pc_to_ansi[attr & 7] + (attr & 8), back = pc_to_ansi[(attr >> 4) & 7];
+      bool same = got.ch == ch && got.back == back && got.blink == ((attr & 0x80) != 0) &&
+                  (ch == ' ' || got.text == text);
+      if (!same) {
+        ADD_FAILURE() << "frame " << step << ", row " << r << ", column " << c << ": shows '"
+                      << got.ch << "' " << got.text << " on " << got.back << ", wants '"
+                      << static_cast<char>(ch) << "' " << text << " on " << back;
+        return;
+      }
+    }
+  }
+}
+
+// Screens like the programs': windows of text in a few colours, scrolled, cleared, blinking.
+void run_random_frames(const frame_caps& caps, bool erase_takes_back, unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const int attrs[] = {0x07, 0x70, 0x1F, 0x1E, 0x4F, 0x8F, 0x0F, 0x30};
+  frame_state state;
+  model_terminal term;
+  term.erase_takes_back = erase_takes_back;
+  frame_target target;
+  for (auto& row : target.cells)
+    for (auto& cell : row) cell = frame_cell(screen_cell{});
+  std::string out;
+  frame_forget(state, screen_rows, screen_cols);
+  frame_clear(caps, state, out);
+  for (int step = 0; step < 400; ++step) {
+    target.scroll_lines = 0;
+    int what = pick(10);
+    int attr = attrs[pick(8)];
+    if (what < 3) {
+      // A window scrolls and its new rows get text.
+      int top = pick(12), bottom = top + 2 + pick(screen_rows - top - 2), lines = 1 + pick(3);
+      if (lines > bottom - top) lines = 1;
+      for (int r = top; r <= bottom; ++r)
+        for (int c = 0; c < screen_cols; ++c)
+          target.cells[r][c] = r + lines <= bottom
+                                   ? target.cells[r + lines][c]
+                                   : frame_cell(screen_cell{' ', static_cast<uint8_t>(attr)});
+      for (int r = bottom - lines + 1; r <= bottom; ++r)
+        for (int c = 0, n = pick(screen_cols); c < n; ++c)
+          target.cells[r][c] = frame_cell(screen_cell{
+              static_cast<uint8_t>(pick(4) ? 'a' + pick(26) : ' '), static_cast<uint8_t>(attr)});
+      target.scroll_top = top;
+      target.scroll_bottom = bottom;
+      target.scroll_lines = lines;
+    } else if (what < 4) {
+      // A box is cleared in one colour.
+      int top = pick(20), left = pick(60);
+      for (int r = top; r < top + 1 + pick(screen_rows - top); ++r)
+        for (int c = left; c < screen_cols && c < left + 30; ++c)
+          target.cells[r][c] = frame_cell(screen_cell{' ', static_cast<uint8_t>(attr)});
+    } else {
+      // Text is written somewhere, sometimes to a row's last column.
+      int r = pick(screen_rows), c = pick(screen_cols), n = 1 + pick(screen_cols);
+      for (int k = 0; k < n && c + k < screen_cols; ++k)
+        target.cells[r][c + k] = frame_cell(screen_cell{
+            static_cast<uint8_t>(pick(3) ? 'A' + pick(26) : ' '), static_cast<uint8_t>(attr)});
+    }
+    target.cursor_visible = pick(2) == 0;
+    target.cursor_row = pick(screen_rows);
+    target.cursor_col = pick(screen_cols);
+    frame_encode(caps, state, target, out);
+    term.feed(out);
+    out.clear();
+    expect_shows(term, target, step);
+    if (target.cursor_visible) {
+      EXPECT_EQ(term.row, target.cursor_row) << "frame " << step;
+      EXPECT_EQ(term.col, target.cursor_col) << "frame " << step;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(FrameModelTest, EveryFrameShowsWhatTheGridHolds) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    frame_caps caps = xterm_caps();
+    caps.erase_to_start = "\x1b[1K";
+    run_random_frames(caps, true, seed);
+    caps.back_colour_erase = false;  // erasing leaves the terminal's own colours
+    run_random_frames(caps, false, seed);
+    caps = xterm_caps();
+    caps.delete_line.clear();  // scrolling through a region
+    caps.delete_lines = nullptr;
+    run_random_frames(caps, true, seed);
+  }
 }
 
 }  // namespace
