@@ -369,6 +369,7 @@ void show_size_notice() {
   out += tstate.caps.hide_cursor;
   send(out);
   frame_forget(tstate.shown, LINES, COLS);
+  tstate.shown.cursor_visible = 0;
   tstate.notice_shown = true;
 }
 
@@ -388,7 +389,9 @@ void draw_frame() {
   frame_target& next = tstate.next;
   next.scroll_lines = 0;
   if (tstate.full_redraw) {
+    int cursor_visible = tstate.shown.cursor_visible;  // clearing leaves the cursor as it was
     frame_forget(tstate.shown, LINES, COLS);
+    tstate.shown.cursor_visible = cursor_visible;
     frame_clear(tstate.caps, tstate.shown, out);
     tstate.full_redraw = false;
     tstate.notice_shown = false;
@@ -565,6 +568,7 @@ void platform_start_terminal() {
   }
   caps_load(tstate.caps, tstate.utf8);
   frame_forget(tstate.shown, LINES, COLS);
+  tstate.shown.cursor_visible = 0;  // curses hid it
 
   static key_decoder decoder(tstate.utf8);
   tstate.keys = &decoder;
