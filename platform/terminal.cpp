@@ -412,6 +412,14 @@ void draw_frame() {
   send(out);
 }
 
+// Draws the changes that wait, once they have waited a frame's time and a frame is allowed.
+void draw_if_due() {
+  int64_t now = clock_ms();
+  if (tstate.change_waiting && now - tstate.first_change_ms >= frame_interval_ms &&
+      now - tstate.last_frame_ms >= frame_interval_ms)
+    draw_frame();
+}
+
 class terminal_display : public display {
  public:
   // The first change after a frame only starts the clock: a key's screen is drawn whole when
@@ -419,13 +427,11 @@ class terminal_display : public display {
   void changed() override {
     if (!tstate.active) return;
     safe_point();
-    int64_t now = clock_ms();
     if (!tstate.change_waiting) {
       tstate.change_waiting = true;
-      tstate.first_change_ms = now;
-    } else if (now - tstate.first_change_ms >= frame_interval_ms &&
-               now - tstate.last_frame_ms >= frame_interval_ms) {
-      draw_frame();
+      tstate.first_change_ms = clock_ms();
+    } else {
+      draw_if_due();
     }
   }
   void flush() override {
@@ -490,6 +496,8 @@ class terminal_keys : public key_source {
   }
   bool key_waiting() override {
     safe_point();
+    // A program that computes looks for keys now and then: what it showed meanwhile is drawn.
+    if (tstate.active) draw_if_due();
     read_terminal(0);
     return !tstate.too_small && tstate.keys->ready(clock_ms());
   }
