@@ -198,10 +198,28 @@ const char* string_cap(const char* name) {
   return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
+// A capability as bytes to send: terminfo's padding marks ("$<5>", for terminals of old that
+// needed time) are for tputs, which we do not use; today's terminals need no padding.
+std::string without_padding(const char* cap) {
+  std::string bytes;
+  for (const char* p = cap; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while (*end != '\0' && std::strchr("0123456789.*/", *end) != nullptr) ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    bytes += *p;
+  }
+  return bytes;
+}
+
 std::string with_parameters(const char* cap, int a, int b = 0) {
   if (cap == nullptr) return {};
   const char* s = tiparm(cap, a, b);
-  return s == nullptr ? std::string() : std::string(s);
+  return s == nullptr ? std::string() : without_padding(s);
 }
 
 std::string cap_cursor_to(int row, int col) {
@@ -248,7 +266,7 @@ std::string utf8_of(char32_t cp) {
 void caps_load(frame_caps& caps, bool utf8) {
   auto text = [](const char* name) {
     const char* s = string_cap(name);
-    return s == nullptr ? std::string() : std::string(s);
+    return s == nullptr ? std::string() : without_padding(s);
   };
   caps.clear = text("clear");
   caps.attrs_off = text("sgr0");
@@ -518,11 +536,9 @@ class terminal_keys : public key_source {
 void curses_reset_bytes(undo_step& step) {
   std::string bytes;
   auto add = [&bytes](const char* cap) {
-    char* s = tigetstr(cap);
-    if (s != nullptr && s != reinterpret_cast<char*>(-1)) bytes += s;
+    if (const char* s = string_cap(cap)) bytes += without_padding(s);
   };
-  if (char* csr = tigetstr("csr"); csr != nullptr && csr != reinterpret_cast<char*>(-1))
-    bytes += tiparm(csr, 0, LINES - 1);
+  if (const char* csr = string_cap("csr")) bytes += with_parameters(csr, 0, LINES - 1);
   add("sgr0");
   add("cnorm");
   add("rmkx");
@@ -575,6 +591,13 @@ void platform_start_terminal() {
     tcsetattr(tty_out, TCSADRAIN, &modes);
   }
   caps_load(tstate.caps, tstate.utf8);
+  if (pcaps.cup == nullptr) {
+    undo_all();
+    const char* type = std::getenv("TERM");
+    std::string why = std::string("the terminal type \"") + (type ? type : "") +
+                      "\" cannot place the cursor; set TERM, for example TERM=xterm-256color";
+    fail_start(why.c_str());
+  }
   frame_forget(tstate.shown, LINES, COLS);
   tstate.shown.cursor_visible = 0;  // curses hid it
 
