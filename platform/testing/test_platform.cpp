@@ -1,7 +1,5 @@
 // The test backends. Keys come from a script; time is virtual and passes only when the program
 // sleeps, so a test never waits.
-#include "platform/testing/test_platform.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/testing/test_backends.h"
 
 namespace {
 
