@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -157,6 +158,43 @@ TEST(KeyDecoder, FullBufferNeverSplitsAFunctionKey) {
   for (int code; (code = d.next(0)) != key_none; ++count) last = code;
   EXPECT_EQ(count, 1024);
   EXPECT_EQ(last, 'y');
+}
+
+// Whatever bytes come, in whatever pieces, every code is a byte 1-255 or a 0 followed by a
+// scan code the programs know: a stray 0 would swallow the next key as a scan code.
+TEST(KeyDecoder, AnyBytesGiveOnlyWholeKeys) {
+  const int known_scans[] = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67,  68, 71,
+                             72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+  uint32_t seed = 12345;
+  auto random_byte = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    // Mostly the bytes that sequences are made of.
+    const char pool[] = "\x1b[O;0123456789~ABCDHFPQRS^$@abcdz\xc3\xa9\xe2\x95\x80\r\x7f";
+    uint32_t r = (seed >> 16) % 64;
+    return r < sizeof pool - 1 ? pool[r] : static_cast<char>((seed >> 8) & 0xFF);
+  };
+  for (bool utf8 : {true, false}) {
+    key_decoder d(utf8);
+    int64_t now = 0;
+    bool expect_scan = false;
+    for (int round = 0; round < 20000; ++round) {
+      std::string piece;
+      for (int n = static_cast<int>(seed % 5); n >= 0; --n) piece += random_byte();
+      now += seed % 40;
+      d.feed(piece, now);
+      for (int code; (code = d.next(now)) != key_none;) {
+        if (expect_scan) {
+          EXPECT_NE(std::find(std::begin(known_scans), std::end(known_scans), code),
+                    std::end(known_scans))
+              << code;
+          expect_scan = false;
+        } else {
+          EXPECT_TRUE(code >= 0 && code <= 255) << code;
+          expect_scan = code == 0;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

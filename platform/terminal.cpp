@@ -218,8 +218,9 @@ void colours_of(uint8_t attr, attr_t& attrs, short& pair, bool& blank) {
       if (text & 8) attrs |= A_BOLD;
       break;
     case colour_mode::none:
+      // Without colours, only a light background (or black text on any) shows as reverse.
       pair = 0;
-      if (back != 0) attrs |= A_REVERSE;
+      if (back == 7 || (back != 0 && (text & 7) == 0)) attrs |= A_REVERSE;
       if (text & 8) attrs |= A_BOLD;
       break;
   }
@@ -284,6 +285,8 @@ void show_size_notice() {
   }
   wnoutrefresh(stdscr);
   doupdate();
+  curs_set(0);
+  tstate.cursor_shown = false;
   tstate.notice_shown = true;
 }
 
@@ -466,8 +469,10 @@ void curses_reset_bytes(undo_step& step) {
 }  // namespace
 
 void platform_start_terminal() {
-  if (!isatty(tty_in)) fail_start("standard input is not a terminal; run me in a terminal");
-  if (!isatty(tty_out)) fail_start("standard output is not a terminal; run me in a terminal");
+  if (!isatty(tty_in))
+    fail_start("standard input is not a terminal; start the program in a terminal window");
+  if (!isatty(tty_out))
+    fail_start("standard output is not a terminal; start the program in a terminal window");
   std::setlocale(LC_ALL, "");
   tstate.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -476,6 +481,9 @@ void platform_start_terminal() {
   termios_step.set_termios = true;
 
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) fail_start("cannot make a pipe");
+  // Ours before curses starts, so curses installs none of its own and the undo puts back what
+  // the program was started with.
+  install_signals();
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
@@ -497,8 +505,6 @@ void platform_start_terminal() {
   colours_start();
   curs_set(0);
 
-  install_signals();
-
   static key_decoder decoder(tstate.utf8);
   tstate.keys = &decoder;
   tstate.active = true;
@@ -506,4 +512,6 @@ void platform_start_terminal() {
   tstate.too_small = LINES < screen_rows || COLS < screen_cols;
   backend_set_display(new terminal_display);
   backend_set_keys(new terminal_keys);
+  // Sound through the system's sound server when the build and the machine have one.
+  if (speaker_device* speaker = audible_speaker_new()) backend_set_speaker(speaker);
 }

@@ -6,3 +6,6 @@ extern int return_bias;
 
 void run_operating_session();
 void return_bias_dialogue();
+/// Start values of the session's run-long state: the return bias and the train selection
+/// cycle (program start; the tests).
+void session_reset();

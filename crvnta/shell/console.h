@@ -60,8 +60,8 @@ void emit_car_line(int car);
 void show_status();
 /// Waits for one key into last_key and menu_choice; Ctrl-C ends the program.
 void wait_key();
-/// The pause: the message line highlighted at row 20, column 50, "hit any key to continue  " reversed
-/// below it, a key, then the text window cleared.
+/// The pause: the message line highlighted at row 20, column 50, "hit any key to continue  "
+/// reversed below it, a key, then the text window cleared.
 void pause_screen();
 /// Echoed line input at the cursor; Ctrl-C ends the program.
 std::string read_typed_line(size_t capacity, bool masked = false);

@@ -46,6 +46,8 @@ const std::string& test_printer_bytes();
 const std::vector<std::string>& test_printer_jobs();
 /// The next `writes` printer writes fail with the system error `err`.
 void test_printer_fail(int writes, int err);
+/// As test_printer_fail, after `good_writes` more writes have succeeded.
+void test_printer_fail_after(int good_writes, int writes, int err);
 
 // ---- speaker and clock ------------------------------------------------------------------------
 struct speaker_event {

@@ -28,6 +28,7 @@ std::deque<scripted_key> script;
 std::string printed;
 std::string job;
 std::vector<std::string> jobs;
+int printer_good_writes = 0;  // writes that succeed before the failures begin
 int printer_failures = 0;
 int printer_failure_err = 0;
 std::vector<speaker_event> speaker_log;
@@ -78,7 +79,9 @@ class scripted_keys : public key_source {
 class recording_printer : public printer_sink {
  public:
   bool write(std::string_view bytes, device_fault& fault) override {
-    if (printer_failures > 0) {
+    if (printer_good_writes > 0) {
+      --printer_good_writes;
+    } else if (printer_failures > 0) {
       --printer_failures;
       device_fault_set(fault, "LPT1", printer_failure_err);
       return false;
@@ -118,6 +121,7 @@ void test_platform_install() {
   printed.clear();
   job.clear();
   jobs.clear();
+  printer_good_writes = 0;
   printer_failures = 0;
   speaker_log.clear();
   snapshots.clear();
@@ -179,6 +183,10 @@ const std::vector<std::string>& test_printer_jobs() {
 void test_printer_fail(int writes, int err) {
   printer_failures = writes;
   printer_failure_err = err;
+}
+void test_printer_fail_after(int good_writes, int writes, int err) {
+  test_printer_fail(writes, err);
+  printer_good_writes = good_writes;
 }
 
 const std::vector<speaker_event>& test_speaker_events() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every way out of the main program restores the terminal: Ctrl-C ends it with exit code 0,
-# SIGTERM with 143, SIGHUP with 129; the terminal settings are as they were before.
-# Usage: crvnta_ending_test.sh BUILD_DIR SOURCE_DIR ctrl-c|TERM|HUP
+# SIGTERM with 143, SIGHUP with 129, and even a crash (SIGSEGV) leaves the terminal settings
+# as they were before.
+# Usage: crvnta_ending_test.sh BUILD_DIR SOURCE_DIR ctrl-c|TERM|HUP|SEGV
 . "$(dirname "$0")/tmux_helper.sh"
 e2e_require_tmux
 build=$1 source=$2 way=$3
@@ -22,6 +23,11 @@ case $way in
   HUP)
     e2e_signal HUP
     e2e_expect_exit 129
+    ;;
+  SEGV)
+    # A crash: the emergency restore runs in the handler, then the signal ends the program.
+    e2e_signal SEGV
+    e2e_expect_exit 139
     ;;
   *) e2e_fail "unknown way out: $way" ;;
 esac

@@ -52,6 +52,8 @@ e2e_keys 4
 e2e_wait_for "Load the CRVNTA.1 file <RET>, or name another:"
 e2e_type "CRVNTA.1"
 e2e_keys Enter
+e2e_wait_for "READY TO PRINT CUSTOMER STATUS REPORT, turn on printer"
+e2e_keys n
 e2e_wait_for "HALVORN CARVANTA"
 e2e_expect_screen_line 25 "                   Loaded CAR STATUS file: CRVNTA.1"
 e2e_keys 7

@@ -11,6 +11,7 @@
 #   e2e_start DIR PROGRAM [ARGS...]  starts PROGRAM in DIR in a new 80 x 25 session
 #   e2e_keys KEY...                  tmux send-keys with key names: Enter, Escape, C-c, F1, Up ...
 #   e2e_type TEXT                    types TEXT literally, character by character as tmux sends it
+#   e2e_resize COLS ROWS             makes the terminal COLS x ROWS (the program gets SIGWINCH)
 #   e2e_screen                       prints the screen as text (25 rows)
 #   e2e_screen_colours               prints the screen with its colours as SGR escapes (-e)
 #   e2e_wait_for TEXT [SECONDS]      waits until TEXT is on the screen (default 10 s), else fails
@@ -65,6 +66,7 @@ e2e_start() {
 cd "\$1" || exit 99
 shift
 stty -g > "$state/stty.before"
+ulimit -c 0
 bash -c 'echo \$\$ > "$state/pid"; exec "\$@"' program "\$@"
 echo \$? > "$state/rc.tmp"
 stty -g > "$state/stty.after"
@@ -93,7 +95,11 @@ e2e_keys() {
 }
 
 e2e_type() {
-  e2e_tmux send-keys -t "$e2e_session" -l "$1"
+  e2e_tmux send-keys -t "$e2e_session" -l -- "$1"  # "--": a text may start with "-"
+}
+
+e2e_resize() {
+  e2e_tmux resize-window -t "$e2e_session" -x "$1" -y "$2" || e2e_fail "could not resize to $1 x $2"
 }
 
 e2e_screen() {

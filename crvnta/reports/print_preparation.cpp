@@ -1,0 +1,86 @@
+// The ready-to-print prompt and the set-up codes. The prompt's lines pass through the message
+// line (so the run log sees them); the help text and the set-up codes do not.
+#include "crvnta/reports/print_preparation.h"
+
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+#include "platform/clock.h"
+
+bool send_codes_flag = true;
+
+namespace {
+
+struct prompt_line {
+  int row;
+  const char* text;
+};
+
+const prompt_line prompt_lines[] = {
+    {8, "hit any key when ready "},
+    {10, "  or"},
+    {12, "<I>gnore printer setup codes"},
+    {14, "<N>o print"},
+    {16, "<H>elp"},
+};
+
+const int help_row = 18;
+const char* const help_lines[] = {
+    "      The commands that are sent to the printer for special features ",
+    "      like narrow print and, wide or bold print are not standardized.",
+    "      If your printer misbehaves, you may have to correct the codes  ",
+    "      according to your printer manual or use the Option <I>gnore.   ",
+    "",
+    "      The printer set-up codes are entered in the RLRDNAME.DAT file: ",
+};
+
+bool last_key_is(char upper) {
+  return last_key.size() == 1 && (last_key[0] == upper || last_key[0] == upper - 'A' + 'a');
+}
+
+void show_print_help() {
+  locate(help_row, 1);
+  colour_warning();
+  for (const char* line : help_lines) screen_text(line, true);
+  colour_normal();
+}
+
+}  // namespace
+
+void ready_to_print_prompt() {
+  for (;;) {
+    for (const prompt_line& line : prompt_lines) {
+      locate(line.row, 16);
+      message_line = line.text;
+      emit_line();
+    }
+    wait_key();
+    send_codes_flag = !last_key_is('I');
+    if (!last_key_is('H')) return;
+    show_print_help();
+  }
+}
+
+bool ready_to_print(const std::string& title, int column) {
+  clear_text_window();
+  locate(6, column);
+  message_line = title;
+  emit_highlighted();
+  ready_to_print_prompt();
+  return !last_key_is('N');
+}
+
+void send_setup_code(int code, bool line_end) {
+  if (!send_codes_flag) return;
+  std::string bytes = railroad_name_data.printer_setup_codes[code];
+  if (line_end) bytes += "\r\n";
+  printer_send(bytes);
+}
+
+void print_list_line(const std::string& text) {
+  screen_text(text, true);
+  printer_send(text + "\r\n");
+}
+
+std::string printed_date_line() {
+  return std::string(10, ' ') + clock_today();
+}

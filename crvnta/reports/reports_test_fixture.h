@@ -1,0 +1,135 @@
+// A small railroad put straight into the tables for the tests of the printed lists: ten trains
+// of every type and run state, a few customers at three stations, waybills, and cars in every
+// interim status.
+#pragma once
+
+#include <string>
+
+#include "crvnta/data/tables.h"
+#include "crvnta/shell/console.h"
+#include "platform/testing/test_platform.h"
+
+namespace reports_test {
+
+/// A waybill record with its fields at their columns, 80 characters.
+inline std::string waybill_record(const char* number, const char* shipper, const char* shipper_name,
+                                  const char* car_type, const char* commodity,
+                                  const char* consignee, const char* consignee_name) {
+  std::string record(80, ' ');
+  auto put = [&record](size_t column, size_t width, std::string text) {
+    text.resize(width, ' ');
+    record.replace(column - 1, width, text);
+  };
+  put(1, 3, number);
+  put(6, 3, shipper);
+  put(10, 19, shipper_name);
+  put(30, 7, car_type);
+  put(38, 16, commodity);
+  put(55, 3, consignee);
+  put(59, 19, consignee_name);
+  return record;
+}
+
+inline void add_train(int t, const char* code, const char* name, const char* type, int state) {
+  train_record& train = train_table[t];
+  train.train_code = code;
+  train.train_name = name;
+  train.train_type = type;
+  train.train_capacity = "10";
+  train.run_state = state;
+}
+
+inline void add_location(const char* code, const char* station, const char* name,
+                         const char* capacity) {
+  // Fields at full width, as a file line that goes on to the serving train gives them.
+  location_record& location = location_table[++location_count];
+  location.customer_code = code;
+  location.station = fixed_text<7>(station).str();
+  location.customer_name = fixed_text<22>(name).str();
+  location.track_capacity = capacity;
+}
+
+inline int add_car(const char* type, const char* marks, const char* number, const char* waybill,
+                   const char* shipper, const char* consignee, const char* interim,
+                   const char* status, const char* train) {
+  car_record& car = car_status_table[++car_count];
+  car.car_type = type;
+  car.reporting_marks = marks;
+  car.car_number = number;
+  car.waybill_number = waybill;
+  car.shipper = shipper;
+  car.consignee = consignee;
+  car.interim_status = interim;
+  car.status = status;
+  car.train_number = train;
+  return car_count;
+}
+
+/// Railroad, codes, trains, locations and waybills; no cars.
+inline void load_small_railroad() {
+  tables_reset();
+  railroad_name_data.railroad_name = "SMALL VALLEY RAILWAY";
+  railroad_name_data.printer_setup_codes[1] = std::string("\x1b\x0f\0\0\0\0\0\0", 8);
+  railroad_name_data.printer_setup_codes[2] = std::string("\x12\0\0\0\0\0\0\0", 8);
+  railroad_name_data.printer_setup_codes[3] = std::string("\x1b\x45\x1b\x0e\0\0\0\0", 8);
+  railroad_name_data.printer_setup_codes[4] = std::string("\x1b\x46\x14\0\0\0\0\0", 8);
+  car_status_file_name = "CRVNTA.84";
+  car_status_file_number = "84";
+
+  add_train(1, "LOC1", "Valley Local", "1", run_will_run);
+  add_train(2, "OUT", "Eastbound Interchange", "2", run_will_run);
+  add_train(3, "IN", "Westbound Interchange", "3", run_will_run);
+  add_train(4, "LOC4", "Mountain Turn", "1", run_no_action);
+  add_train(5, "LOC5", "Harbor Job", "1", run_cancel);
+  for (int t = 6; t <= 9; ++t) add_train(t, "", "", "1", run_cannot);
+  add_train(10, "LT10", "Night Local", "1", run_will_run);
+
+  add_location("ABC", "MILLTON", "Acme Feed Mill", "4");
+  add_location("DEF", "MILLTON", "Delta Paper Co.", "6");
+  add_location("GHI", "RIVERS", "Gulf Oil Terminal", "2");
+  add_location("XOF", "EAST", "Off-line East", "0");
+  add_location("RIP", "YARD", "Repair track", "2");
+
+  waybill_table[1] = waybill_record("  1", "ABC", "Acme Feed Mill", "BOXCAR", "feed sacks", "DEF",
+                                    "Delta Paper Co.");
+  waybill_table[2] =
+      waybill_record("  2", "GHI", "Gulf Oil Terminal", "TANK", "fuel oil", "XOF", "Off-line East");
+  waybill_table[3] =
+      waybill_record("  3", "XOF", "Off-line East", "HOPPER", "coal", "ABC", "Acme Feed Mill");
+  waybill_count = 3;
+}
+
+/// The fixture railroad with cars in every interim status on the running trains, and cars on
+/// trains that do not run.
+inline void load_small_railroad_with_cars() {
+  load_small_railroad();
+  add_car("BOXCAR ", "SVR", "1001", "  1", "ABC", "DEF", "SE", "YE", "1");
+  add_car("BOXCAR ", "SVR", "1002", "  1", "ABC", "DEF", "SL", "YL", "1");
+  add_car("BOXCAR ", "ATSF", "22", "  1", "ABC", "GHI", "SL", "YL", "1");  // consignee differs
+  add_car("BOXCAR ", "SVR", "1003", "  1", "ABC", "DEF", "PE", "DR", "1");
+  add_car("BOXCAR ", "SVR", "1004", "  1", "ABC", "DEF", "PL", "DS", "1");
+  add_car("BOXCAR ", "SVR", "1005", "  1", "ABC", "DEF", "  ", "DR", "1");  // no move today
+  add_car("TANK   ", "GATX", "501", "  2", "GHI", "XOF", "XE", "YE", "2");
+  add_car("TANK   ", "GATX", "502", "  2", "GHI", "XOF", "XL", "YL", "2");
+  add_car("HOPPER ", "CSX", "7001", "  3", "XOF", "ABC", "PL", "XS", "3");
+  add_car("TANK   ", "GATX", "503", "  2", "GHI", "XOF", "PE", "XR", "3");
+  add_car("BOXCAR ", "SVR", "1006", "  1", "ABC", "DEF", "SL", "YL", "4");  // train does not run
+  add_car("BOXCAR ", "SVR", "1007", "  1", "ABC", "DEF", "SL", "YL", "5");  // cancelled
+  add_car("HOPPER ", "CSX", "7002", "  3", "XOF", "ABC", "SL", "YL", "0");  // train 10
+  add_car("BOXCAR ", "SVR", "1008", "   ", "   ", "RIP", "  ", "--", " ");
+}
+
+/// The test backends plus empty tables and console, white on blue, rows 1 to 24 as the window.
+class reports_test : public platform_test {
+ protected:
+  void SetUp() override {
+    platform_test::SetUp();
+    tables_reset();
+    console_reset();
+    set_text_window(1, 24);
+    colour_normal();
+    clear_text_window();
+  }
+};
+
+}  // namespace reports_test

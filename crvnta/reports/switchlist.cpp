@@ -1,0 +1,40 @@
+// The switchlist: for every running train but the inbound interchange, the cars that leave the
+// yard on it. Its lines go to the screen and the printer only, never through the message line.
+#include <string>
+
+#include "crvnta/data/tables.h"
+#include "crvnta/reports/car_entries.h"
+#include "crvnta/reports/print_preparation.h"
+#include "crvnta/reports/reports.h"
+#include "crvnta/shell/console.h"
+
+void print_switchlist() {
+  if (!ready_to_print("READY TO PRINT SWITCHLIST, turn on printer", 16)) return;
+  send_setup_code(1, true);
+  send_setup_code(3, true);
+  print_list_line(railroad_name_data.railroad_name);
+  print_list_line("SWITCHLIST #" + car_status_file_number);
+  send_setup_code(4, true);
+  print_list_line(printed_date_line());
+  for (int train = 1; train <= train_count; ++train) {
+    train_lookup(train);
+    if (current_train.run_state != run_will_run) continue;
+    if (current_train.train_type == train_inbound_interchange) continue;
+    print_list_line(current_train.train_code + "     " + current_train.train_name);
+    for (int car = 1; car <= car_count; ++car) {
+      if (car_status_table[car].train_number.text[0] != train_digit(train)) continue;
+      std::string entry;
+      if (switchlist_car_entry(car, entry)) print_list_line(entry);
+    }
+    print_list_line("");
+  }
+  send_setup_code(2, true);
+  send_setup_code(4, true);
+  printer_job_done();
+}
+
+void remake_switchlist_and_wheelers() {
+  for (int train = 1; train <= train_count; ++train) train_table[train].run_state = run_will_run;
+  print_switchlist();
+  print_wheeler_lists();
+}
