@@ -137,4 +137,50 @@ expect_count 1 "    Array Status, CRVNTA.1" "$work/spool/printer.prn"
 cars=$(grep -vc '^;' "$work/CRVNTA.1")
 [ "$(tr -d '\r' <"$work/spool/printer.prn" | wc -l)" = $((cars + 2)) ] ||
   e2e_fail "the car status list lost or repeated lines after the notice"
+# Option 1: the session ends with the switchlist and the wheeler lists of the file it stored.
+e2e_tmux kill-server >/dev/null 2>&1
+work=$(e2e_workdir)
+cp "$source"/railroad/* "$work"/
+e2e_start "$work" "$build/crvnta"
+e2e_wait_for "HALVORN CARVANTA"
+e2e_keys 1
+e2e_wait_for "Load the CRVNTA.1 file <RET>, or name another:"
+e2e_keys Enter
+e2e_wait_for "preliminary yard scan done"
+e2e_keys Enter
+e2e_wait_for "SELECT THE TRAINS TO RUN"
+e2e_keys Enter
+e2e_wait_for "loads are assembled"
+e2e_keys Enter
+e2e_wait_for "<SPACE-BAR> to single step"
+e2e_keys x
+e2e_wait_for "customer calls serviced"
+for pause in "return size computed" "priority pickups are done" "random pickups are done" \
+  "interchange inbounds done" "trains have ran" "car status is stored"; do
+  e2e_keys Enter
+  e2e_wait_for "$pause"
+done
+e2e_keys Enter
+e2e_wait_for "READY TO PRINT SWITCHLIST, turn on printer"
+e2e_keys Enter
+e2e_wait_for "READY TO PRINT WHEELER LISTS turn on printer"
+e2e_keys Enter
+e2e_wait_for "HALVORN CARVANTA"
+e2e_keys 7
+e2e_expect_exit 0
+prn="$work/LPT1.PRN"
+expect_count 1 "SWITCHLIST #2" "$prn"
+expect_count 1 "EAST WHEELER LIST #2" "$prn"
+expect_count 0 "XTRA WHEELER LIST #2" "$prn"  # train 10 cannot run
+# Every car the stored file sends out on a train is on the switchlist once: its entry starts with
+# the first 21 columns of its car line. The switchlist ends at set-up code 2 (byte 18).
+tr -d '\r' <"$prn" | awk '/^\x12/ { exit } { print }' >"$work/switchlist.txt"
+setouts=0
+while IFS= read -r car; do
+  case "${car:33:2}" in SE | SL | XE | XL) ;; *) continue ;; esac
+  setouts=$((setouts + 1))
+  [ "$(grep -cF -- "${car:0:21}" "$work/switchlist.txt")" = 1 ] ||
+    e2e_fail "the car \"${car:0:21}\" is not on the switchlist once"
+done < <(grep -v '^;' "$work/CRVNTA.2" | tr -d '\r')
+[ $setouts -gt 0 ] || e2e_fail "the session sent no car out"
 e2e_pass
