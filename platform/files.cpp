@@ -88,6 +88,30 @@ bool refill(file_slot& f) {
   }
 }
 
+bool is_stop(unsigned char ch) {
+  return ch == '\n' || ch == '\r' || ch == end_of_file_code;
+}
+
+// The index of the first line end or code 26 in bytes[0, count), or count. Eight bytes at a time
+// while none of them is a control code, so a long file is scanned at memory speed.
+size_t find_stop(const char* bytes, size_t count) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  size_t i = 0;
+  while (i < count) {
+    while (i + 8 <= count) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      // A byte below 27 sets its high bit here (the classic "has less than" test).
+      if (((word - ones * (end_of_file_code + 1)) & ~word & highs) != 0) break;
+      i += 8;
+    }
+    size_t stop = i + 8 < count ? i + 8 : count;
+    for (; i < stop; ++i)
+      if (is_stop(static_cast<unsigned char>(bytes[i]))) return i;
+  }
+  return count;
+}
+
 void release(file_slot& f) {
   if (f.fd >= 0) {
     if (f.mode != file_mode::read) before_change();
@@ -207,8 +231,7 @@ read_result file_read_line(text_file& file, std::string& line, device_fault& fau
     }
     const char* start = f->buffer.data() + f->pos;
     size_t avail = f->len - f->pos;
-    size_t i = 0;
-    while (i < avail && start[i] != '\n' && start[i] != '\r' && start[i] != end_of_file_code) ++i;
+    size_t i = find_stop(start, avail);
     line.append(start, i);
     if (i > 0) any = true;
     f->pos += i;

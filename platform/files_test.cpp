@@ -48,6 +48,53 @@ TEST_F(FilesTest, LinesEndAtCrLfLfOrCrAndCode26EndsTheFile) {
   }
 }
 
+// The lines a reader of the rules above would find, one byte at a time.
+std::vector<std::string> reference_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool any = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char ch = bytes[i];
+    if (ch == '\x1a') break;
+    if (ch == '\r' || ch == '\n') {
+      lines.push_back(line);
+      line.clear();
+      any = false;
+      if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      continue;
+    }
+    line.push_back(ch);
+    any = true;
+  }
+  if (any) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(FilesTest, EveryByteValueAtEveryPlaceSplitsAsByteByByte) {
+  // Line ends and code 26 at every offset of an eight-byte word, among control codes, tabs
+  // and bytes of 128 and more.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    size_t length = next() % 300;
+    for (size_t i = 0; i < length; ++i) {
+      unsigned pick = next() % 10;
+      char ch = pick < 5   ? static_cast<char>('a' + next() % 26)
+                : pick < 8 ? static_cast<char>(128 + next() % 128)
+                           : static_cast<char>(next() % 32);
+      if (ch == '\x1a' && next() % 4 != 0) ch = 'z';  // keep most files going past their first stop
+      bytes.push_back(ch);
+    }
+    SCOPED_TRACE(round);
+    test_write_file("R.TXT", bytes);
+    ASSERT_EQ(read_all("R.TXT"), reference_lines(bytes));
+  }
+}
+
 TEST_F(FilesTest, ALongFileReadsAcrossBufferEnds) {
   std::string bytes;
   for (int i = 0; i < 30000; ++i) bytes += "line " + std::to_string(i) + "\r\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "velloma/pstring.h"
 
@@ -25,3 +26,10 @@ void DOSOMETHING();
 void DISPLAY();
 void AUTOMATIC();
 void AUTO2();
+
+/// A line for the status bar, shown from the viewer's next key wait until the key that follows.
+void viewer_status_notice(std::string_view text);
+/// Puts INFILE back after the last line the buffer read, after someone else read the file.
+void viewer_file_restore();
+/// One key; a function key's scan code is taken too. Returns the first code (0 for those keys).
+int viewer_read_whole_key();

@@ -1,0 +1,152 @@
+// The print dialogue, the printing of a chapter and the help screen. Printing reads INFILE from
+// its first line and then puts it back where the viewer's buffer left it, so the viewer goes on
+// as if nothing had been read.
+#include "velloma/print.h"
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "velloma/crt.h"
+#include "velloma/menumake/menumake.h"
+#include "velloma/music/music.h"
+#include "velloma/reader.h"
+#include "velloma/viewer.h"
+
+namespace {
+
+constexpr size_t print_chunk = 4096;  // bytes gathered before each printer write
+
+const char* const help_text[] = {
+    "              VELLOMA",
+    " _______________________________ HELP SCREEN _______________________________",
+    " The Following keys do:",
+    "",
+    " [Pg Up], [Pg Dn], [Home], [End], & arrow keys : Scrolling",
+    "",
+    " [Esc] : To Exit chapter or Exit to DOS",
+    "",
+    " [F1] : Help, This screen",
+    "",
+    " [S] : Search for a particular word or phrase",
+    "",
+    " [P] : Print file to paper",
+    "",
+    " [F3] through [F10] or Left & Right Arrows : Change colors",
+    "",
+    " [1] through [9]  Autoscroll at various speeds. (Try it!) Any key to stop",
+    "",
+    " [T] : Turn off/on sound",
+    "",
+    "",
+    "                                                Press any key to continue",
+};
+
+void reading_colours() {
+  TEXTCOLOR(MAINTEXT);
+  TEXTBACKGROUND(MAINBACK);
+}
+
+// Sends the chapter to the printer as one job: each line's first 70 characters and CR LF.
+// False at the first failing write, with `fault` filled; the job is ended either way.
+bool print_chapter(device_fault& fault) {
+  bool ok = file_seek(INFILE, 0, fault);
+  std::string line, pending;
+  while (ok) {
+    read_result got = file_read_line(INFILE, line, fault);
+    if (got != read_result::line) {
+      ok = got == read_result::end;
+      break;
+    }
+    TEMPSTR = line;
+    pending += TEMPSTR.str();
+    pending += "\r\n";
+    if (pending.size() >= print_chunk) {
+      ok = printer_write(pending, fault);
+      pending.clear();
+    }
+  }
+  if (ok && !pending.empty()) ok = printer_write(pending, fault);
+  device_fault end_fault;
+  bool ended = printer_end_job(end_fault);
+  if (ok && !ended) {
+    fault = end_fault;
+    ok = false;
+  }
+  viewer_file_restore();
+  return ok;
+}
+
+}  // namespace
+
+void PRINTIT() {
+  SOUNDUP();
+  CLRSCR();
+  WHOLEBOX(10, 5, 60, 4);
+  TEXTWINDOW(10, 5, 60, 4);
+  CENTERTEXT(1, "You have selected the Print option (<P>.");
+  CENTERTEXT(2, "Do you want a paper copy?");
+  CENTERTEXT(3, "If printer is ready, on line and has enough paper,");
+  CENTERTEXT(4, "press <Y>. Press <N> to abort.");
+  int key = viewer_read_whole_key();
+  if (key != 'Y' && key != 'y') {
+    reading_colours();
+    WINDOW(1, 1, 80, 24);
+    CLRSCR();
+    SOUNDDOWN();
+    return;
+  }
+  WINDOW(1, 1, 80, 24);
+  reading_colours();
+  CLRSCR();
+  device_fault fault;
+  // Printing stops at a failing printer; the viewer says so and goes on.
+  if (!print_chapter(fault))
+    viewer_status_notice("     Printer failed, printing stopped: " + fault.reason);
+}
+
+void PLAINBOX() {
+  WHOLEWINDOW();
+  TEXTCOLOR(15);
+  TEXTBACKGROUND(1);
+  CLRSCR();
+  std::string edge(78, '\xCD');
+  GOTOXY(1, 1);
+  WRITE("\xC9" + edge + "\xBB");
+  for (int row = 2; row <= 23; ++row) {
+    GOTOXY(1, row);
+    WRITE("\xBA");
+    GOTOXY(80, row);
+    WRITE("\xBA");
+  }
+  GOTOXY(1, 24);
+  WRITE("\xC8" + edge + "\xBC");
+  WINDOW(1, 25, 80, 25);
+  TEXTBACKGROUND(0);
+  CLRSCR();
+  WINDOW(2, 2, 79, 23);
+  TEXTBACKGROUND(1);
+}
+
+void HELP() {
+  SOUNDUP();
+  PLAINBOX();
+  constexpr int rows = sizeof help_text / sizeof help_text[0];
+  for (int row = 0; row < rows; ++row) {
+    if (row < rows - 1) {
+      WRITELN(help_text[row]);
+    } else {
+      WRITE(help_text[row]);
+    }
+  }
+  key_discard();
+  viewer_read_whole_key();
+  U = '~';
+  CLRSCR();
+  SOUNDUP();
+  reading_colours();
+  WINDOW(1, 1, 80, 24);
+  MENUBAR();
+  CLRSCR();
+}

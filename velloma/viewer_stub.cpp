@@ -1,4 +1,0 @@
-// Placeholder until the chapter viewer lands.
-#include "velloma/viewer.h"
-
-void FIRSTINFO() {}
