@@ -11,6 +11,7 @@
 
 void fuzz_run(const std::function<void()>& body) {
   test_platform_install();
+  test_screen_snapshots_off();
   try {
     body();
   } catch (const program_exit&) {

@@ -88,6 +88,8 @@ struct screen_snapshot {
 /// Snapshots taken at each key the program took, in order (key 0 first). A function key's two
 /// codes give two snapshots.
 const std::vector<screen_snapshot>& test_screen_at_keys();
+/// No more snapshots until the next install (the fuzz targets, which take many keys).
+void test_screen_snapshots_off();
 
 // ---- files ------------------------------------------------------------------------------------
 /// The temporary working directory of this test.

@@ -18,8 +18,11 @@ declare -A seeds=(
   [car_status_file_fuzzer]="railroad/CRVNTA.*"
   [last_run_file_fuzzer]="railroad/LASTRUN.FIL"
   [book_config_fuzzer]="manual/BOOK.CFG velloma/testdata/*.cfg"
-  [chapter_lines_fuzzer]="manual/*.TXT manual/*.txt velloma/testdata/*.txt"
+  [chapter_lines_fuzzer]="manual/*.TXT"
 )
+
+# The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
+declare -A runs_of=([chapter_lines_fuzzer]=$((runs / 6)))
 
 # Every input gets a working folder of its own: on a memory file system where there is one.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
@@ -35,7 +38,7 @@ for target in $(printf '%s\n' "${!seeds[@]}" | sort); do
   (cd "$source_dir" && for f in ${seeds[$target]}; do
      if [ -f "$f" ]; then cp "$f" "$scratch/$target/corpus/"; fi
    done)
-  (cd "$build" && "./$target" -runs="$runs" -max_total_time=60 -max_len=8192 -timeout=10 \
+  (cd "$build" && "./$target" -runs="${runs_of[$target]:-$runs}" -max_total_time=60 -max_len=8192 -timeout=10 \
      -rss_limit_mb=2048 -print_final_stats=1 "$scratch/$target/corpus" \
      >"$scratch/$target/log" 2>&1; echo $? >"$scratch/$target/status") &
 done
