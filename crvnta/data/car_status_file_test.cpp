@@ -9,8 +9,8 @@
 
 #include "crvnta/data/loading.h"
 #include "crvnta/data/reader_testing.h"
-#include "platform/testing/test_platform.h"
 #include "platform/backend.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 
