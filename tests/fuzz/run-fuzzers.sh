@@ -40,9 +40,11 @@ for target in $(printf '%s\n' "${!seeds[@]}" | sort); do
    done)
   (cd "$build" && "./$target" -runs="${runs_of[$target]:-$runs}" -max_total_time=60 -max_len=8192 -timeout=10 \
      -rss_limit_mb=2048 -print_final_stats=1 "$scratch/$target/corpus" \
-     >"$scratch/$target/log" 2>&1; echo $? >"$scratch/$target/status") &
+     >"$scratch/$target/log" 2>&1 && echo 0 >"$scratch/$target/status" ||
+     echo 1 >"$scratch/$target/status") &
 done
 wait
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build"; exit 1; }
 
 failed=0
 for target in "${targets[@]}"; do
