@@ -8,7 +8,7 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "platform/platform.h"
-#include "platform/testing/test_platform.h"
+#include "platform/testing/test_backends.h"
 
 /// A file's lines joined with CR LF, as the railroad's owner keeps them.
 inline std::string crlf_lines(const std::vector<std::string>& lines) {
