@@ -24,7 +24,7 @@ case $way in
     e2e_keys 1
     e2e_wait_for "Terminating program"
     e2e_keys x
-    e2e_expect_exit 0
+    e2e_expect_exit 1
     ;;
   ctrl-c)
     e2e_keys C-c
