@@ -1,7 +1,9 @@
-// Helpers of the reader tests: run a reader on a file written by the test, see whether it ended
-// the program, and read back the lines it left on the screen.
+// Helpers of the reader tests and fuzz targets: run a reader on a file written by the test, see
+// whether it ended the program, and read back the lines it left on the screen. Free of GoogleTest,
+// as the fuzz targets build without it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,18 +28,23 @@ inline void reader_test_start() {
   clear_text_window();
 }
 
-/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program,
-/// which a bad data file does with exit code 1.
+/// Runs `body` until the program ends: its exit code, or nothing when `body` returned.
 template <typename F>
-bool reader_ends_program(F reader) {
-  test_keys_type("x");
+std::optional<int> program_exit_code(F body) {
   try {
-    reader();
+    body();
   } catch (const program_exit& e) {
-    EXPECT_EQ(e.code, 1) << "a bad data file ends the program as a failure";
-    return true;
+    return e.code;
   }
-  return false;
+  return std::nullopt;
+}
+
+/// Runs `reader` with one key ready for a failure's key wait: the exit code when it ended the
+/// program (a bad data file ends it with 1, Ctrl-C at the device error screen with 0).
+template <typename F>
+std::optional<int> reader_exit_code(F reader) {
+  test_keys_type("x");
+  return program_exit_code(reader);
 }
 
 /// The rows of the text window that hold something, trailing blanks removed, top to bottom.
