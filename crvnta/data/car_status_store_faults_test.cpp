@@ -15,21 +15,16 @@
 
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/files.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const railroad_files[] = {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT",
-                                      "WAYBILL.DAT",  "CRVNTA.1",     "LASTRUN.FIL"};
-
 // The sample railroad loaded in the current directory.
 void load_sample_railroad() {
-  for (const char* name : railroad_files)
-    test_copy_file(std::string(RAILROAD_DIR) + "/" + name, name);
+  copy_sample_railroad();
   reader_test_start();
   read_railroad_name_file();
   read_train_file();

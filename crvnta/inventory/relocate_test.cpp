@@ -8,8 +8,8 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/screen.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class RelocateTest : public platform_test {
 
   // The sample cars and locations on a clear screen, for each case of a table.
   static void reset_railroad() {
-    main_menu_reset();
+    program_test_start();
     location_count = 4;
     location_table[1] = {"RIP", "YARD", "RIP track", "3", "    "};
     location_table[2] = {"ABC", "EAST", "Acme Feed & Seed", "5", " 1"};
@@ -57,22 +57,10 @@ class RelocateTest : public platform_test {
     location_table[4] = {"GHI", "WEST", "Gamma Oil", " 2", " 3"};
     car_count = static_cast<int>(cars.size());
     for (int car = 1; car <= car_count; ++car) set_car(car, cars[car - 1]);
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
   }
 
   // Runs the whole dialogue on the keys; every key must be used.
-  void relocate(const std::string& keys) {
-    test_keys_type(keys);
-    try {
-      relocate_cars_by_car_number();
-    } catch (const test_keys_exhausted&) {
-      ADD_FAILURE() << "the dialogue wanted more keys than " << testing::PrintToString(keys) << "\n"
-                    << test_screen_dump();
-    }
-    EXPECT_EQ(test_keys_left(), 0u);
-  }
+  void relocate(const std::string& keys) { run_on_keys(keys, relocate_cars_by_car_number); }
 
   // Runs the dialogue until it wants a key the script does not have, to see the screen there.
   void relocate_until_keys_run_out(const std::string& keys) {

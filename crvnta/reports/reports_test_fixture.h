@@ -7,7 +7,7 @@
 
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
-#include "platform/testing/test_platform.h"
+#include "crvnta/testing/program_fixture.h"
 
 namespace reports_test {
 
@@ -119,17 +119,7 @@ inline void load_small_railroad_with_cars() {
   add_car("BOXCAR ", "SVR", "1008", "   ", "   ", "RIP", "  ", "--", " ");
 }
 
-/// The test backends plus empty tables and console, white on blue, rows 1 to 24 as the window.
-class reports_test : public platform_test {
- protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    tables_reset();
-    console_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
-  }
-};
+/// The test backends plus the program's start values, white on blue, rows 1 to 24 as the window.
+using reports_test = program_test;
 
 }  // namespace reports_test

@@ -14,9 +14,7 @@ class session_lists : public session_test {
  protected:
   void SetUp() override {
     session_test::SetUp();
-    for (const char* name :
-         {"TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.7", "LASTRUN.FIL"})
-      test_copy_file(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario/" + name, name);
+    copy_scenario_files({"TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.7", "LASTRUN.FIL"});
     test_write_file("RLRDNAME.DAT",
                     "  1 SCENARIO SHORT LINE\r\n"
                     "  2  4\r\n"

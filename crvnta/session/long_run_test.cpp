@@ -15,11 +15,9 @@
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/session/session.h"
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
-#include "crvnta/shell/programmers_menu.h"
-#include "platform/testing/test_platform.h"
+#include "crvnta/testing/program_fixture.h"
 
 namespace {
 
@@ -31,18 +29,6 @@ const std::set<std::string> interim_codes = {"SE", "XE", "SL", "XL", "PE", "PL",
 // The blank column after each field of a car line: type, marks, number, waybill, shipper,
 // consignee, interim status, status, train.
 const size_t field_ends[] = {8, 14, 21, 25, 29, 33, 36, 39, 41};
-
-std::vector<std::string> file_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // The car lines of a stored file: every line after the fourteen header lines.
 std::vector<std::string> car_lines_of(const std::string& text) {
@@ -64,23 +50,14 @@ std::string standing_at(const std::string& line) {
   return "";
 }
 
-class LongRun : public platform_test {
+class LongRun : public program_test {
  protected:
   void SetUp() override {
-    platform_test::SetUp();
-    for (const char* name : {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT"})
-      test_copy_file(std::string(RAILROAD_DIR) + "/" + name, name);
+    program_test::SetUp();
+    copy_sample_data_files();
     test_copy_file(std::string(RAILROAD_DIR) + "/CRVNTA.1",
                    "CRVNTA." + std::to_string(first_number));
     test_write_file("LASTRUN.FIL", "CRVNTA." + std::to_string(first_number) + "\r\n");
-    tables_reset();
-    console_reset();
-    session_reset();
-    programmers_menu_reset();
-    main_menu_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
   }
 };
 

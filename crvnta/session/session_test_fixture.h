@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "crvnta/data/tables.h"
@@ -12,19 +13,13 @@
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/programmers_menu.h"
 #include "crvnta/shell/random.h"
-#include "platform/testing/test_platform.h"
+#include "crvnta/testing/program_fixture.h"
 
-class session_test : public platform_test {
+class session_test : public program_test {
  protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    tables_reset();
-    console_reset();
-    session_reset();
-    programmers_menu_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
+  /// Copies files of the scenario railroad under testdata/ into the working directory.
+  static void copy_scenario_files(std::initializer_list<const char*> names) {
+    copy_railroad_files(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario", names);
   }
 
   /// Train n; every train not added has no code and capacity 0.
