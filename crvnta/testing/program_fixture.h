@@ -1,6 +1,7 @@
 // What the crvnta tests share: the program's start values on a clear text window, the sample
-// railroad copied into the test's working directory, the program run until it ends, and the
-// checks on how it ended. Builds on the GoogleTest-free helpers of reader_testing.h.
+// railroad copied into the test's working directory, the program run until it ends with the
+// checks on how it ended, and trains, locations, waybills and cars built from short texts.
+// Builds on the GoogleTest-free helpers of reader_testing.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "crvnta/data/reader_testing.h"
+#include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/testing/test_platform.h"
@@ -95,4 +97,70 @@ inline std::vector<std::string> file_lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// ---- tables built from short texts -------------------------------------------------------------
+
+/// Train n with its texts as a train file line gives them, and its run state.
+inline train_record& set_train(int n, const std::string& code, const std::string& name,
+                               const std::string& capacity, const std::string& type,
+                               int run_state) {
+  train_record& train = train_table[n];
+  train.train_code = code;
+  train.train_name = name;
+  train.train_type = type;
+  train.train_capacity = capacity;
+  train.run_state = run_state;
+  return train;
+}
+
+/// The next location, its texts as given; returns its index.
+inline int add_location(const std::string& code, const std::string& station,
+                        const std::string& name, const std::string& capacity,
+                        const std::string& serving_train) {
+  location_record& location = location_table[++location_count];
+  location.customer_code = code;
+  location.station = station;
+  location.customer_name = name;
+  location.track_capacity = capacity;
+  location.serving_train = serving_train;
+  return location_count;
+}
+
+/// A waybill record with its fields at their columns, 80 characters.
+inline std::string waybill_record(const std::string& number, const std::string& shipper,
+                                  const std::string& shipper_name, const std::string& car_type,
+                                  const std::string& commodity, const std::string& consignee,
+                                  const std::string& consignee_name) {
+  std::string record(80, ' ');
+  auto put = [&record](size_t column, size_t width, std::string text) {
+    text.resize(width, ' ');
+    record.replace(column - 1, width, text);
+  };
+  put(1, 3, number);
+  put(6, 3, shipper);
+  put(10, 19, shipper_name);
+  put(30, 7, car_type);
+  put(38, 16, commodity);
+  put(55, 3, consignee);
+  put(59, 19, consignee_name);
+  return record;
+}
+
+/// The next car, its nine fields as short texts (each padded to its width); returns its index.
+inline int add_car(const std::string& type, const std::string& marks, const std::string& number,
+                   const std::string& waybill, const std::string& shipper,
+                   const std::string& consignee, const std::string& interim,
+                   const std::string& status, const std::string& train) {
+  car_record& car = car_status_table[++car_count];
+  car.car_type = type;
+  car.reporting_marks = marks;
+  car.car_number = number;
+  car.waybill_number = waybill;
+  car.shipper = shipper;
+  car.consignee = consignee;
+  car.interim_status = interim;
+  car.status = status;
+  car.train_number = train;
+  return car_count;
 }
