@@ -13,11 +13,7 @@
 namespace {
 
 void open_calls() {
-  set_text_window(1, 24);
-  clear_text_window();
-  locate(2, 18);
-  message_line = "ACCEPTING CUSTOMER CALLS FOR EMPTIES";
-  emit_highlighted();
+  phase_heading(18, "ACCEPTING CUSTOMER CALLS FOR EMPTIES");
   locate(4, 18);
   message_line = "     Match waybills with cars";
   emit_line();
