@@ -13,22 +13,7 @@
 
 namespace {
 
-// A car given as its 41-column car line, the way the car status file holds it.
-void set_car(int car, const std::string& line) {
-  const std::string l = (line + std::string(41, ' ')).substr(0, 41);
-  car_record& c = car_status_table[car];
-  c.car_type = l.substr(0, 7);
-  c.reporting_marks = l.substr(8, 5);
-  c.car_number = l.substr(14, 6);
-  c.waybill_number = l.substr(21, 3);
-  c.shipper = l.substr(25, 3);
-  c.consignee = l.substr(29, 3);
-  c.interim_status = l.substr(33, 2);
-  c.status = l.substr(36, 2);
-  c.train_number = l.substr(39, 1);
-}
-
-// The yard and four customers; the RIP track takes three entries, DEF none.
+// The yard and four customers, as car lines; the RIP track takes three entries, DEF none.
 const std::vector<std::string> cars = {
     "BOX40   ATSF  1001    12 ABC DEF    DS 3 ",  // 1: empty at its shipper ABC
     "BOX40   SP    1002    13 XYZ ABC    DR   ",  // 2: load at its consignee ABC
@@ -56,7 +41,7 @@ class RelocateTest : public platform_test {
     location_table[3] = {"DEF", "EAST", "Delta Lumber", "", " 1"};
     location_table[4] = {"GHI", "WEST", "Gamma Oil", " 2", " 3"};
     car_count = static_cast<int>(cars.size());
-    for (int car = 1; car <= car_count; ++car) set_car(car, cars[car - 1]);
+    for (int car = 1; car <= car_count; ++car) car_status_table[car] = car_from_line(cars[car - 1]);
   }
 
   // Runs the whole dialogue on the keys; every key must be used.
