@@ -130,12 +130,10 @@ std::vector<std::string> rows_of(const std::string& printed) {
 
 TEST_F(reports_test, TheScreenShowsTheLinesThePrinterReceivesAndTheRunLogNone) {
   load_small_railroad_with_cars();
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   test_keys_type("i");
   print_switchlist();
-  file_close(run_log, fault);
+  close_run_log();
   // The run log has the prompt and nothing of the list.
   EXPECT_EQ(test_read_file("RUNTIME.LOG").substr(42),
             "hit any key when ready \r\n  or\r\n"
@@ -166,15 +164,13 @@ TEST_F(reports_test, TheWheelerListShowsOnPaperTheRowsTheScreenShows) {
 
 TEST_F(reports_test, NoPrintWritesNothingAnywhere) {
   load_small_railroad_with_cars();
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   test_keys_type("hN");
   print_switchlist();
   std::string screen = test_screen_dump();
   test_keys_type("n");
   print_wheeler_lists();
-  file_close(run_log, fault);
+  close_run_log();
   EXPECT_EQ(test_printer_bytes(), "");
   EXPECT_TRUE(test_printer_jobs().empty());
   // Only the two prompts reached the log: the title and five lines, the second time after H.

@@ -75,6 +75,20 @@ inline int run_program() {
   return code.value_or(-1);
 }
 
+/// Opens RUNTIME.LOG as the run log and turns logging on; false when the file cannot be opened.
+inline bool open_run_log() {
+  device_fault fault;
+  if (!file_open(run_log, "RUNTIME.LOG", file_mode::create, fault)) return false;
+  run_log_flag = true;
+  return true;
+}
+
+/// Closes the run log, so that the test reads all that was written to it.
+inline void close_run_log() {
+  device_fault fault;
+  file_close(run_log, fault);
+}
+
 /// Runs `action` on the scripted `keys`; the action must take every key and ask for no more.
 template <typename F>
 void run_on_keys(const std::string& keys, F action) {
