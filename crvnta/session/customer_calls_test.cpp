@@ -9,12 +9,9 @@ class customer_calls : public session_test {
     add_train(1, "LOC1", 3, train_local);
     add_train(2, "OUT2", 5, train_outbound_interchange);
     add_train(3, "IN3 ", 5, train_inbound_interchange);
-    add_train(4, "NOAC", 5, train_local);
-    train_table[4].run_state = run_no_action;
-    add_train(5, "CANC", 5, train_local);
-    train_table[5].run_state = run_cancel;
-    add_train(6, "ZERO", 0, train_local);
-    train_table[6].run_state = run_cannot;
+    add_train(4, "NOAC", 5, train_local, run_no_action);
+    add_train(5, "CANC", 5, train_local, run_cancel);
+    add_train(6, "ZERO", 0, train_local, run_cannot);
     sha = add_location("SHA", 2, 1);
     sho = add_location("SHO", 5, 2);
     add_location("SHN", 5, 4);

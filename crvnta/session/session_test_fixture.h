@@ -22,11 +22,10 @@ class session_test : public program_test {
     copy_railroad_files(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario", names);
   }
 
-  /// Train n; every train not added has no code and capacity 0.
+  /// Train n, named after its code; every train not added has no code and capacity 0.
   static void add_train(int n, const std::string& code, int capacity, int type,
-                        const std::string& name = "") {
-    set_train(n, code, name.empty() ? "TRAIN " + code : name, std::to_string(capacity),
-              std::to_string(type), run_will_run)
+                        int run_state = run_will_run) {
+    set_train(n, code, "TRAIN " + code, std::to_string(capacity), std::to_string(type), run_state)
         .number_text = number_text(n).substr(1);
   }
 
