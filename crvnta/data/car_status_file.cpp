@@ -135,12 +135,7 @@ void prompt_and_load_car_status() {
   car_status_clear();
   text_file file;
   data_file_open(file, car_status_file_name);
-  int car_counter = 0;
-  std::string line;
-  while (data_file_read_line(file, line)) {
-    screen_text("*", false);
-    car_status_file_line(line, car_counter);
-  }
+  data_file_read_lines(file, car_status_file_line);
   message_line = "Loaded CAR STATUS file: " + car_status_file_name;
   show_status();
   data_file_close(file);
