@@ -9,13 +9,7 @@
 
 namespace {
 
-class RailroadNameFile : public platform_test {
- protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    reader_test_start();
-  }
-};
+using RailroadNameFile = reader_test;
 
 const std::string zeros8(8, '\0');
 

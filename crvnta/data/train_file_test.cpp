@@ -10,13 +10,7 @@
 
 namespace {
 
-class TrainFile : public platform_test {
- protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    reader_test_start();
-  }
-};
+using TrainFile = reader_test;
 
 // One train line in its columns: number 1-2, name 5-33, code 35-38, capacity 40-41, type 43.
 std::string train_line(int n, const std::string& code, int capacity, int type) {

@@ -29,6 +29,15 @@ bool reader_ends_program(F reader) {
   return code.has_value();
 }
 
+/// The test backends plus reader_test_start(), for the readers' tests.
+class reader_test : public platform_test {
+ protected:
+  void SetUp() override {
+    platform_test::SetUp();
+    reader_test_start();
+  }
+};
+
 /// The start values of the whole program, white on blue, rows 1 to 24 cleared as the window.
 inline void program_test_start() {
   main_menu_reset();
