@@ -26,16 +26,15 @@ inline void reader_test_start() {
   clear_text_window();
 }
 
-/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program,
-/// which a bad data file does with exit code 1.
+/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program as
+/// a bad data file does, with exit code 1.
 template <typename F>
 bool reader_ends_program(F reader) {
   test_keys_type("x");
   try {
     reader();
   } catch (const program_exit& e) {
-    EXPECT_EQ(e.code, 1) << "a bad data file ends the program as a failure";
-    return true;
+    return e.code == 1;
   }
   return false;
 }
