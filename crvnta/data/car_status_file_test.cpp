@@ -10,6 +10,7 @@
 #include "crvnta/data/loading.h"
 #include "crvnta/data/reader_testing.h"
 #include "platform/backend.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 

@@ -44,5 +44,5 @@ void data_file_fail(const std::string& offending_line, const std::string& file_n
   message_line = "Terminating program";
   emit_line();
   wait_key();
-  end_program();
+  end_program_on_data_error();
 }

@@ -15,7 +15,7 @@ namespace {
   message_line = "error in RLRDNAME.DAT file.  Terminating program";
   emit_line();
   wait_key();
-  end_program();
+  end_program_on_data_error();
 }
 
 // Eight two-digit codes at record positions 1-2, 4-5 ... 22-23. A blank, missing or negative

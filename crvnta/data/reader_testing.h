@@ -8,7 +8,7 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "platform/platform.h"
-#include "platform/testing/test_platform.h"
+#include "platform/testing/test_backends.h"
 
 /// A file's lines joined with CR LF, as the railroad's owner keeps them.
 inline std::string crlf_lines(const std::vector<std::string>& lines) {
@@ -26,13 +26,15 @@ inline void reader_test_start() {
   clear_text_window();
 }
 
-/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program.
+/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program,
+/// which a bad data file does with exit code 1.
 template <typename F>
 bool reader_ends_program(F reader) {
   test_keys_type("x");
   try {
     reader();
-  } catch (const program_exit&) {
+  } catch (const program_exit& e) {
+    EXPECT_EQ(e.code, 1) << "a bad data file ends the program as a failure";
     return true;
   }
   return false;

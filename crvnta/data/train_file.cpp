@@ -16,7 +16,7 @@ void train_file_fail() {
   message_line = "error in TRNAME.DAT file.  Terminating program";
   emit_line();
   wait_key();
-  end_program();
+  end_program_on_data_error();
 }
 
 bool train_file_line(const std::string& line, int& train_counter) {

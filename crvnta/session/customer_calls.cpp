@@ -143,5 +143,8 @@ void accept_customer_calls() {
   open_calls();
   const int calls = railroad_name_data.customer_calls_per_session;
   for (call_number = 1; call_number <= calls; ++call_number) make_call();
+  // Each stepped call waits at its start, so the last one would be cleared by the closing
+  // before it could be read: one more key while stepping.
+  if (single_step_flag && calls > 0) wait_key();
   close_calls();
 }

@@ -206,6 +206,23 @@ TEST_F(customer_calls, SingleStepWaitsForTheSpaceBarUntilAnotherKey) {
   EXPECT_FALSE(single_step_flag);
 }
 
+TEST_F(customer_calls, SingleStepWaitsAfterTheLastCallBeforeTheSummary) {
+  add_waybill("SHA", "BOX", "CON");
+  add_car("BOX", "YE");
+  railroad_name_data.customer_calls_per_session = 2;
+  std::string at_last_key;
+  test_keys_on_take([&](size_t taken) {
+    if (taken == 4) at_last_key = test_screen_row_trimmed(15) + "|" + test_screen_row_trimmed(16);
+  });
+  // the space bar at the start and at calls 1 and 2, then the key that leaves the last call
+  test_keys_type("   x");
+  accept_customer_calls();
+  EXPECT_EQ(test_keys_left(), 0u);
+  EXPECT_EQ(at_last_key.substr(0, 8), "call#  2");
+  EXPECT_NE(at_last_key.find("Waybill #1  ; Cartype BOX    ; Shipper is SHA"), std::string::npos);
+  EXPECT_EQ(test_screen_row_trimmed(6).substr(0, 40), "   OUTBOUND local train(s) are complete,");
+}
+
 TEST_F(customer_calls, OpeningScreen) {
   railroad_name_data.customer_calls_per_session = 0;
   test_keys_idle(1);
