@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_train_file();
     read_location_file();
     test_keys_type("\r");  // load the file LASTRUN.FIL names
-    reader_exit_code(prompt_and_load_car_status);
+    reader_ends_program(prompt_and_load_car_status);
     fuzz_check_tables();
   });
   return 0;

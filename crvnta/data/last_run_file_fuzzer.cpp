@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_location_file();
     test_keys_type("\r");
     test_keys_push(3);  // Ctrl-C at the device error screen, or the key of a reader's failure
-    reader_exit_code(prompt_and_load_car_status);
+    reader_ends_program(prompt_and_load_car_status);
     fuzz_check_tables();
   });
   return 0;

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_sample_file("TRNNAMES.DAT");
     test_write_file("LCTNCODE.DAT", fuzz_bytes(data, size));
     read_train_file();
-    reader_exit_code(read_location_file);
+    reader_ends_program(read_location_file);
     fuzz_check_tables();
   });
   return 0;

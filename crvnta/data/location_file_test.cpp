@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/testing/program_fixture.h"
+#include "crvnta/data/reader_testing.h"
 #include "platform/testing/test_platform.h"
 
 namespace {

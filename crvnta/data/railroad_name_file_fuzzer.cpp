@@ -5,7 +5,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {
     reader_test_start();
     test_write_file("RLRDNAME.DAT", fuzz_bytes(data, size));
-    reader_exit_code(read_railroad_name_file);
+    reader_ends_program(read_railroad_name_file);
     fuzz_check_tables();
   });
   return 0;

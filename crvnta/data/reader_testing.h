@@ -39,12 +39,12 @@ std::optional<int> program_exit_code(F body) {
   return std::nullopt;
 }
 
-/// Runs `reader` with one key ready for a failure's key wait: the exit code when it ended the
-/// program (a bad data file ends it with 1, Ctrl-C at the device error screen with 0).
+/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program as
+/// a bad data file does, with exit code 1.
 template <typename F>
-std::optional<int> reader_exit_code(F reader) {
+bool reader_ends_program(F reader) {
   test_keys_type("x");
-  return program_exit_code(reader);
+  return program_exit_code(reader) == 1;
 }
 
 /// The rows of the text window that hold something, trailing blanks removed, top to bottom.

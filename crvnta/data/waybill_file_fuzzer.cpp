@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test_write_file("WAYBILL.DAT", fuzz_bytes(data, size));
     read_train_file();
     read_location_file();
-    reader_exit_code(read_waybill_file);
+    reader_ends_program(read_waybill_file);
     fuzz_check_tables();
   });
   return 0;

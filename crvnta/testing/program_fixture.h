@@ -1,7 +1,7 @@
 // What the crvnta tests share: the program's start values on a clear text window, the sample
-// railroad copied into the test's working directory, the program run until it ends with the
-// checks on how it ended, and trains, locations, waybills and cars built from short texts.
-// Builds on the GoogleTest-free helpers of reader_testing.h.
+// railroad copied into the test's working directory, the program or a dialogue run on scripted
+// keys, the run log, and trains, locations, waybills and cars built from short texts. Builds on
+// the GoogleTest-free helpers of reader_testing.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,17 +17,6 @@
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/testing/test_platform.h"
-
-/// Runs `reader` with one key ready for a failure's key wait; true when it ended the program,
-/// which a bad data file does with exit code 1.
-template <typename F>
-bool reader_ends_program(F reader) {
-  const std::optional<int> code = reader_exit_code(reader);
-  if (code) {
-    EXPECT_EQ(*code, 1) << "a bad data file ends the program as a failure";
-  }
-  return code.has_value();
-}
 
 /// The test backends plus reader_test_start(), for the readers' tests.
 class reader_test : public platform_test {
