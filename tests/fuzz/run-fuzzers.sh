@@ -47,14 +47,17 @@ wait
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build"; exit 1; }
 
 failed=0
+passed=0
 for target in "${targets[@]}"; do
   if [ "$(cat "$scratch/$target/status")" = 0 ]; then
+    passed=$((passed + 1))
     echo "$target: $(grep -o 'number_of_executed_units: [0-9]*' "$scratch/$target/log" |
       grep -o '[0-9]*$') runs, $(ls "$scratch/$target/corpus" | wc -l) inputs, no finding"
   else
     echo "$target: FAILED"
     tail -n 60 "$scratch/$target/log"
-    failed=1
+    failed=$((failed + 1))
   fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
