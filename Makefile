@@ -2,10 +2,14 @@
 # `make manual` starts velloma on the manual, `make test` builds and runs every test.
 BUILD      := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+# Runs of each fuzz target in `make fuzz`: each stays under about a minute.
+FUZZ_RUNS  ?= 20000
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build run manual test test-fast test-sanitize bench format format-check clean
+.PHONY: all build run manual test test-fast test-sanitize fuzz bench format format-check clean
 
 all: build
 
@@ -30,7 +34,7 @@ run: build $(BUILD)/railroad/LASTRUN.FIL
 manual: build $(BUILD)/manual/BOOK.CFG
 	cd $(BUILD)/manual && ../velloma
 
-test: test-fast test-sanitize
+test: test-fast test-sanitize fuzz
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -43,6 +47,15 @@ test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The readers under libFuzzer, in a clang build of only the libraries and the fuzz targets.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
+
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RUNS)
+
 bench: build
 	bench/run-all.sh $(BUILD)
 
@@ -53,4 +66,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+void (*files_before_change)() = nullptr;
+
 namespace {
 
 constexpr int file_slots = 16;
@@ -45,6 +47,10 @@ file_slot* slot_of(const text_file& file) {
   return &f;
 }
 
+void before_change() {
+  if (files_before_change) files_before_change();
+}
+
 bool fail(device_fault& fault, const std::string& name, int err) {
   device_fault_set(fault, name, err);
   fault.reason = name + ": " + fault.reason;
@@ -64,6 +70,7 @@ std::string directory_of(const std::string& path) {
 void sync_directory(const std::string& path) {
   int dir = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
+  before_change();
   ::fsync(dir);
   ::close(dir);
 }
@@ -106,8 +113,14 @@ size_t find_stop(const char* bytes, size_t count) {
 }
 
 void release(file_slot& f) {
-  if (f.fd >= 0) ::close(f.fd);
-  if (f.mode == file_mode::replace && !f.temp_path.empty()) ::unlink(f.temp_path.c_str());
+  if (f.fd >= 0) {
+    if (f.mode != file_mode::read) before_change();
+    ::close(f.fd);
+  }
+  if (f.mode == file_mode::replace && !f.temp_path.empty()) {
+    before_change();
+    ::unlink(f.temp_path.c_str());
+  }
   std::vector<char> keep;
   keep.swap(f.buffer);
   uint32_t generation = f.generation;
@@ -169,6 +182,7 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
       open_path = f.temp_path;
       break;
   }
+  if (mode != file_mode::read) before_change();
   f.fd = ::open(open_path.c_str(), flags, 0644);
   if (f.fd < 0) {
     int err = errno;
@@ -269,11 +283,13 @@ bool file_write(text_file& file, std::string_view bytes, device_fault& fault) {
   off_t before = ::lseek(f->fd, 0, SEEK_CUR);
   std::string_view rest = bytes;
   while (!rest.empty()) {
+    before_change();
     ssize_t n = ::write(f->fd, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
       // Take back what part of this write got through, so a retry writes it once.
+      if (before >= 0) before_change();
       if (before >= 0 && ::ftruncate(f->fd, before) == 0) ::lseek(f->fd, before, SEEK_SET);
       return fail(fault, f->dos_name, err);
     }
@@ -298,7 +314,9 @@ bool file_close(text_file& file, device_fault& fault) {
   }
   if (f->mode == file_mode::replace) {
     if (!f->synced) {
+      before_change();
       if (::fsync(f->fd) != 0) return fail(fault, f->dos_name, errno);
+      before_change();
       if (::close(f->fd) != 0) {
         int err = errno;
         std::string name = f->dos_name;
@@ -311,11 +329,13 @@ bool file_close(text_file& file, device_fault& fault) {
       f->fd = -1;
       f->synced = true;
     }
+    before_change();
     if (::rename(f->temp_path.c_str(), f->path.c_str()) != 0)
       return fail(fault, f->dos_name, errno);
     sync_directory(f->path);
     f->temp_path.clear();
   } else if (f->mode == file_mode::create && f->fd >= 0) {
+    before_change();
     ::fsync(f->fd);
   }
   release(*f);

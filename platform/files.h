@@ -52,3 +52,8 @@ void file_abandon(text_file& file);
 void files_close_all();
 /// Closes every open file except `keep` (the main menu keeps the run log open).
 void files_close_all_except(const text_file& keep);
+
+/// Test seam: when set, called just before every system call that changes a file or a directory
+/// (creating, writing, cutting back, flushing, closing a written file, renaming, removing), so
+/// a test can stop the process dead at each of those moments. Never set by the programs.
+extern void (*files_before_change)();

@@ -9,6 +9,30 @@ namespace {
 void draw_now() {
   if (display* d = backend_display()) d->flush();
 }
+
+// Steps back over the last echoed character and blanks it. A long line may have wrapped, so the
+// character can stand at the end of the row above, or under the cursor while it waits to wrap.
+void erase_echoed_character() {
+  int left, top, right, bottom;
+  screen_window_get(left, top, right, bottom);
+  int row = screen_cursor_row(), col = screen_cursor_col();
+  const bool inside = col >= left && col <= right;
+  const int first_col = inside ? left : 1;
+  const int last_col = inside ? right : screen_cols;
+  if (!screen_wrap_waiting()) {
+    if (col > first_col) {
+      --col;
+    } else if (row > top) {
+      --row;
+      col = last_col;
+    } else {
+      return;
+    }
+  }
+  screen_locate(row, col);
+  screen_write(" ");
+  screen_locate(row, col);
+}
 }  // namespace
 
 int key_poll() {
@@ -45,13 +69,7 @@ bool key_read_line(std::string& text, size_t capacity, bool masked) {
     if (key == key_backspace) {
       if (text.empty()) continue;
       text.pop_back();
-      // Step back over the echoed character and blank it.
-      int row = screen_cursor_row(), col = screen_cursor_col();
-      if (col > 1) {
-        screen_locate(row, col - 1);
-        screen_write(" ");
-        screen_locate(row, col - 1);
-      }
+      erase_echoed_character();
       continue;
     }
     if (key < 32 || key > 255 || text.size() >= capacity) continue;

@@ -44,7 +44,16 @@ class file_printer : public printer_sink {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
       if (fd_ < 0) return fail(fault);
     }
-    if (!write_all(fd_, bytes)) return fail(fault);
+    // A write cut short by a full disk has put part of the bytes in the file; they are taken
+    // back, so the retry of the same write prints them once.
+    const off_t before = ::lseek(fd_, 0, SEEK_END);
+    if (!write_all(fd_, bytes)) {
+      const int err = errno;
+      // A device or a pipe cannot be cut back: there what got through stays printed.
+      if (before >= 0 && ::ftruncate(fd_, before) == 0) ::lseek(fd_, 0, SEEK_END);
+      errno = err;
+      return fail(fault);
+    }
     return true;
   }
   bool end_job(device_fault& fault) override {

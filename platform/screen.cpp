@@ -163,6 +163,9 @@ int screen_cursor_row() {
 int screen_cursor_col() {
   return s.col;
 }
+bool screen_wrap_waiting() {
+  return s.wrap_pending;
+}
 int screen_where_x() {
   return s.col - s.win_left + 1;
 }

@@ -80,6 +80,17 @@ bool print_chapter(device_fault& fault) {
 
 }  // namespace
 
+std::string print_failure_notice(std::string_view reason) {
+  constexpr size_t row = 80;
+  for (std::string_view lead :
+       {"     Printer failed, printing stopped: ", "Printer failed, printing stopped: "}) {
+    if (lead.size() + reason.size() <= row) return std::string(lead) + std::string(reason);
+  }
+  const std::string lead = "Printer failed: ";
+  if (lead.size() + reason.size() <= row) return lead + std::string(reason);
+  return lead + "..." + std::string(reason.substr(reason.size() - (row - lead.size() - 3)));
+}
+
 void PRINTIT() {
   SOUNDUP();
   CLRSCR();
@@ -102,8 +113,7 @@ void PRINTIT() {
   CLRSCR();
   device_fault fault;
   // Printing stops at a failing printer; the viewer says so and goes on.
-  if (!print_chapter(fault))
-    viewer_status_notice("     Printer failed, printing stopped: " + fault.reason);
+  if (!print_chapter(fault)) viewer_status_notice(print_failure_notice(fault.reason));
 }
 
 void PLAINBOX() {

@@ -128,6 +128,27 @@ TEST_F(print_test, FailingPrinterStopsPrintingAndSaysSoUntilTheNextKey) {
   expect_buffer_consistent();
 }
 
+TEST(print_failure_notice, FitsTheStatusBarAndKeepsTheCause) {
+  const struct {
+    const char* reason;
+    const char* notice;
+  } cases[] = {
+      {"Input/output error", "     Printer failed, printing stopped: Input/output error"},
+      {"|lp -d dotmatrix: the print command failed",
+       "Printer failed, printing stopped: |lp -d dotmatrix: the print command failed"},
+      {"|lp -d dotmatrix -o raw: the print command failed",
+       "Printer failed: |lp -d dotmatrix -o raw: the print command failed"},
+      {"/home/pat/railroads/tamarack-valley/printouts/lists-of-the-session.txt: Permission denied",
+       "Printer failed: ...-valley/printouts/lists-of-the-session.txt: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string notice = print_failure_notice(c.reason);
+    EXPECT_LE(notice.size(), 80u);
+    EXPECT_EQ(notice, c.notice);
+  }
+}
+
 TEST_F(print_test, DialogueTextAndSounds) {
   open_generated(100);
   test_keys_type("P");

@@ -106,15 +106,7 @@ bool car_status_file_line(const std::string& read_line, int& car_counter) {
     data_file_fail(read_line, car_status_file_name, "more than 120 cars");
   car_count = ++car_counter;
   car_record& car = car_status_table[car_counter];
-  car.car_type = line.substr(0, 7);
-  car.reporting_marks = line.substr(8, 5);
-  car.car_number = line.substr(14, 6);
-  car.waybill_number = line.substr(21, 3);
-  car.shipper = line.substr(25, 3);
-  car.consignee = line.substr(29, 3);
-  car.interim_status = line.substr(33, 2);
-  car.status = line.substr(36, 2);
-  car.train_number = line.substr(39, 1);
+  car = car_from_line(line);
   if (car.consignee.blank()) car.status = "YE";
   if (car.status == "DS") {
     count_car_at(car.shipper);
@@ -143,12 +135,7 @@ void prompt_and_load_car_status() {
   car_status_clear();
   text_file file;
   data_file_open(file, car_status_file_name);
-  int car_counter = 0;
-  std::string line;
-  while (data_file_read_line(file, line)) {
-    screen_text("*", false);
-    car_status_file_line(line, car_counter);
-  }
+  data_file_read_lines(file, car_status_file_line);
   message_line = "Loaded CAR STATUS file: " + car_status_file_name;
   show_status();
   data_file_close(file);

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/backend.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ class CarStatusFile : public platform_test {
   // Customers ABC and DEF and the RIP track, a railroad name, LASTRUN.FIL naming CRVNTA.1.
   static void start() {
     reader_test_start();
-    for (const char* code : {"ABC", "DEF", "RIP"}) {
-      location_record& location = location_table[++location_count];
-      location.customer_code = code;
-      location.serving_train = " 1";
-    }
+    for (const char* code : {"ABC", "DEF", "RIP"}) add_location(code, "", "", "", " 1");
     railroad_name_data.railroad_name = "NORTH FORK LINE";
     test_write_file("LASTRUN.FIL", "CRVNTA.1\r\n");
   }

@@ -24,6 +24,16 @@ void data_file_close(text_file& file) {
   device_retry([&](device_fault& fault) { return file_close(file, fault); });
 }
 
+bool data_file_read_lines(text_file& file, bool (*line_step)(const std::string&, int&)) {
+  int counter = 0;
+  std::string line;
+  while (data_file_read_line(file, line)) {
+    screen_text("*", false);
+    if (!line_step(line, counter)) return true;
+  }
+  return false;
+}
+
 std::string line_columns(std::string_view line, size_t first, size_t last) {
   if (line.size() < first) return std::string();
   return std::string(line.substr(first - 1, last - first + 1));
@@ -44,5 +54,5 @@ void data_file_fail(const std::string& offending_line, const std::string& file_n
   message_line = "Terminating program";
   emit_line();
   wait_key();
-  end_program();
+  end_program_on_data_error();
 }

@@ -15,6 +15,10 @@ void data_file_open(text_file& file, std::string_view dos_name);
 bool data_file_read_line(text_file& file, std::string& line);
 /// Closes the file, retrying through the device error screen.
 void data_file_close(text_file& file);
+/// Hands each line of the open file, with a running counter from 0, to a reader's line step
+/// (below), showing a star for each line read; true when the step stopped the reading before
+/// the end of the file.
+bool data_file_read_lines(text_file& file, bool (*line_step)(const std::string&, int&));
 
 /// Characters first..last (1-based) of a line; a short line gives what it has.
 std::string line_columns(std::string_view line, size_t first, size_t last);

@@ -7,6 +7,7 @@
 
 #include "crvnta/data/loading.h"
 #include "crvnta/data/reader_testing.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 

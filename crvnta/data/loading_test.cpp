@@ -10,22 +10,16 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/screen.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
-class SampleRailroad : public platform_test {
+class SampleRailroad : public program_test {
  protected:
   void SetUp() override {
-    platform_test::SetUp();
-    for (const char* name :
-         {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.1", "LASTRUN.FIL"})
-      test_copy_file(std::string(RAILROAD_DIR) + "/" + name, name);
-    main_menu_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
+    program_test::SetUp();
+    copy_sample_railroad();
   }
 };
 

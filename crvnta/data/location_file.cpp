@@ -45,11 +45,6 @@ void read_location_file() {
   location_count = 0;
   text_file file;
   data_file_open(file, location_file_name);
-  int location_counter = 0;
-  std::string line;
-  while (data_file_read_line(file, line)) {
-    screen_text("*", false);
-    location_file_line(line, location_counter);
-  }
+  data_file_read_lines(file, location_file_line);
   data_file_close(file);
 }

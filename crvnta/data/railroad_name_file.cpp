@@ -15,7 +15,7 @@ namespace {
   message_line = "error in RLRDNAME.DAT file.  Terminating program";
   emit_line();
   wait_key();
-  end_program();
+  end_program_on_data_error();
 }
 
 // Eight two-digit codes at record positions 1-2, 4-5 ... 22-23. A blank, missing or negative
@@ -55,12 +55,7 @@ void read_railroad_name_file() {
   for (std::string& record : railroad_name_data.records) record.clear();
   text_file file;
   data_file_open(file, "RLRDNAME.DAT");
-  int record_counter = 0;
-  std::string line;
-  while (data_file_read_line(file, line)) {
-    screen_text("*", false);
-    if (!railroad_name_file_line(line, record_counter)) break;
-  }
+  data_file_read_lines(file, railroad_name_file_line);
   railroad_name_file_finish();
   data_file_close(file);
 }

@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/program_fixture.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 
-class RailroadNameFile : public platform_test {
- protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    reader_test_start();
-  }
-};
+using RailroadNameFile = reader_test;
 
 const std::string zeros8(8, '\0');
 

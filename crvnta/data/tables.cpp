@@ -145,6 +145,23 @@ std::string car_line(int car) {
   return line;
 }
 
+car_record car_from_line(std::string_view line) {
+  auto field = [line](size_t start, size_t width) {
+    return start < line.size() ? line.substr(start, width) : std::string_view();
+  };
+  car_record car;
+  car.car_type = field(0, 7);
+  car.reporting_marks = field(8, 5);
+  car.car_number = field(14, 6);
+  car.waybill_number = field(21, 3);
+  car.shipper = field(25, 3);
+  car.consignee = field(29, 3);
+  car.interim_status = field(33, 2);
+  car.status = field(36, 2);
+  car.train_number = field(39, 1);
+  return car;
+}
+
 char train_digit(int train_number) {
   return static_cast<char>('0' + train_number % 10);
 }

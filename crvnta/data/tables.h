@@ -173,6 +173,9 @@ std::string number_text(int value);
 
 /// The 41-character car line of car `car`: its nine fields, each followed by one blank.
 std::string car_line(int car);
+/// The car a car line holds, each field from its columns: car_line() read back. A field beyond
+/// the end of a short line is blank.
+car_record car_from_line(std::string_view line);
 /// The car's train# text for train t: "1" to "9", "0" for train 10.
 char train_digit(int train_number);
 

@@ -42,6 +42,23 @@ TEST(CarLine, JoinsTheNineFieldsAtTheirColumns) {
   EXPECT_EQ(line, "BOX40   ATSF  12345    7 ABC DEF SE YE 0 ");
 }
 
+TEST(CarLine, ReadsBackIntoTheSameFields) {
+  tables_reset();
+  const struct {
+    const char* line;
+    const char* as_stored;
+  } cases[] = {
+      {"BOX40   ATSF  12345    7 ABC DEF SE YE 0 ", "BOX40   ATSF  12345    7 ABC DEF SE YE 0 "},
+      {"TANK    UP    1004           RIP    --", "TANK    UP    1004           RIP    --   "},
+      {"HOP     BN    10", "HOP     BN    10                         "},  // short: blanks
+      {"", "                                         "},
+  };
+  for (const auto& c : cases) {
+    car_status_table[1] = car_from_line(c.line);
+    EXPECT_EQ(car_line(1), c.as_stored) << c.line;
+  }
+}
+
 TEST(FixedText, PadsAndCutsToItsWidth) {
   fixed_text<3> code = "AB";
   EXPECT_EQ(code, "AB ");

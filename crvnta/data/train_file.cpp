@@ -16,7 +16,7 @@ void train_file_fail() {
   message_line = "error in TRNAME.DAT file.  Terminating program";
   emit_line();
   wait_key();
-  end_program();
+  end_program_on_data_error();
 }
 
 bool train_file_line(const std::string& line, int& train_counter) {
@@ -46,14 +46,7 @@ void read_train_file() {
   emit_line();
   text_file file;
   data_file_open(file, "TRNNAMES.DAT");
-  int train_counter = 0;
-  std::string line;
-  while (data_file_read_line(file, line)) {
-    screen_text("*", false);
-    if (!train_file_line(line, train_counter)) {
-      data_file_close(file);
-      return;
-    }
-  }
-  train_file_fail();
+  // The file must hold all ten trains.
+  if (!data_file_read_lines(file, train_file_line)) train_file_fail();
+  data_file_close(file);
 }

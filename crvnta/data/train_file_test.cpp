@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/program_fixture.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 
-class TrainFile : public platform_test {
- protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    reader_test_start();
-  }
-};
+using TrainFile = reader_test;
 
 // One train line in its columns: number 1-2, name 5-33, code 35-38, capacity 40-41, type 43.
 std::string train_line(int n, const std::string& code, int capacity, int type) {

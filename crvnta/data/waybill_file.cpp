@@ -49,11 +49,6 @@ void read_waybill_file() {
   waybill_count = 0;
   text_file file;
   data_file_open(file, waybill_file_name);
-  int waybill_counter = 0;
-  std::string line;
-  while (data_file_read_line(file, line)) {
-    screen_text("*", false);
-    if (!waybill_file_line(line, waybill_counter)) break;
-  }
+  data_file_read_lines(file, waybill_file_line);
   data_file_close(file);
 }

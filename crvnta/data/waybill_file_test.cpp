@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/program_fixture.h"
+#include "platform/testing/test_platform.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ class WaybillFile : public platform_test {
   static void start() {
     reader_test_start();
     const char* locations[][2] = {{"ABC", " 1"}, {"DEF", " 10"}, {"RIP", "    "}};
-    for (const auto& l : locations) {
-      location_record& location = location_table[++location_count];
-      location.customer_code = l[0];
-      location.serving_train = l[1];
-    }
+    for (const auto& l : locations) add_location(l[0], "", "", "", l[1]);
   }
 };
 

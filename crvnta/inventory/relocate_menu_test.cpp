@@ -1,28 +1,21 @@
 // Main menu option 5 on the sample railroad: the corrections, then the new car status file.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
-#include "platform/testing/test_platform.h"
+#include "crvnta/testing/program_fixture.h"
 
 namespace {
 
-class RelocateOnSampleRailroad : public platform_test {
+class RelocateOnSampleRailroad : public program_test {
  protected:
   void SetUp() override {
-    platform_test::SetUp();
-    for (const char* name :
-         {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.1", "LASTRUN.FIL"})
-      test_copy_file(std::string(RAILROAD_DIR) + "/" + name, name);
-    main_menu_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
+    program_test::SetUp();
+    copy_sample_railroad();
   }
 
   // Option 5 on the keys: Enter loads the file LASTRUN.FIL names, then the dialogue.
@@ -30,16 +23,6 @@ class RelocateOnSampleRailroad : public platform_test {
     test_keys_type("\r" + dialogue_keys);
     run_menu_choice(5);
     EXPECT_EQ(test_keys_left(), 0u);
-  }
-
-  static std::vector<std::string> lines_of(const std::string& name) {
-    std::vector<std::string> lines;
-    std::istringstream in(test_read_file(name));
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-    return lines;
   }
 };
 
@@ -49,8 +32,8 @@ TEST_F(RelocateOnSampleRailroad, StoresTheCorrectedCarsAsTheNextFile) {
   EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");
   EXPECT_EQ(car_status_file_name, "CRVNTA.2");
 
-  std::vector<std::string> before = lines_of("CRVNTA.1");
-  std::vector<std::string> after = lines_of("CRVNTA.2");
+  std::vector<std::string> before = file_lines(test_read_file("CRVNTA.1"));
+  std::vector<std::string> after = file_lines(test_read_file("CRVNTA.2"));
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[1], std::string(";CAR STATUS RECORD #2  ") + test_date);
   int changed = 0;
@@ -70,8 +53,8 @@ TEST_F(RelocateOnSampleRailroad, StoresTheCorrectedCarsAsTheNextFile) {
 
 TEST_F(RelocateOnSampleRailroad, AnAbortedDialogueStillStoresANewFile) {
   option_5("\r\r");
-  std::vector<std::string> before = lines_of("CRVNTA.1");
-  std::vector<std::string> after = lines_of("CRVNTA.2");
+  std::vector<std::string> before = file_lines(test_read_file("CRVNTA.1"));
+  std::vector<std::string> after = file_lines(test_read_file("CRVNTA.2"));
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 2; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
   EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");

@@ -8,27 +8,12 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/screen.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
-// A car given as its 41-column car line, the way the car status file holds it.
-void set_car(int car, const std::string& line) {
-  const std::string l = (line + std::string(41, ' ')).substr(0, 41);
-  car_record& c = car_status_table[car];
-  c.car_type = l.substr(0, 7);
-  c.reporting_marks = l.substr(8, 5);
-  c.car_number = l.substr(14, 6);
-  c.waybill_number = l.substr(21, 3);
-  c.shipper = l.substr(25, 3);
-  c.consignee = l.substr(29, 3);
-  c.interim_status = l.substr(33, 2);
-  c.status = l.substr(36, 2);
-  c.train_number = l.substr(39, 1);
-}
-
-// The yard and four customers; the RIP track takes three entries, DEF none.
+// The yard and four customers, as car lines; the RIP track takes three entries, DEF none.
 const std::vector<std::string> cars = {
     "BOX40   ATSF  1001    12 ABC DEF    DS 3 ",  // 1: empty at its shipper ABC
     "BOX40   SP    1002    13 XYZ ABC    DR   ",  // 2: load at its consignee ABC
@@ -49,30 +34,18 @@ class RelocateTest : public platform_test {
 
   // The sample cars and locations on a clear screen, for each case of a table.
   static void reset_railroad() {
-    main_menu_reset();
+    program_test_start();
     location_count = 4;
     location_table[1] = {"RIP", "YARD", "RIP track", "3", "    "};
     location_table[2] = {"ABC", "EAST", "Acme Feed & Seed", "5", " 1"};
     location_table[3] = {"DEF", "EAST", "Delta Lumber", "", " 1"};
     location_table[4] = {"GHI", "WEST", "Gamma Oil", " 2", " 3"};
     car_count = static_cast<int>(cars.size());
-    for (int car = 1; car <= car_count; ++car) set_car(car, cars[car - 1]);
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
+    for (int car = 1; car <= car_count; ++car) car_status_table[car] = car_from_line(cars[car - 1]);
   }
 
   // Runs the whole dialogue on the keys; every key must be used.
-  void relocate(const std::string& keys) {
-    test_keys_type(keys);
-    try {
-      relocate_cars_by_car_number();
-    } catch (const test_keys_exhausted&) {
-      ADD_FAILURE() << "the dialogue wanted more keys than " << testing::PrintToString(keys) << "\n"
-                    << test_screen_dump();
-    }
-    EXPECT_EQ(test_keys_left(), 0u);
-  }
+  void relocate(const std::string& keys) { run_on_keys(keys, relocate_cars_by_car_number); }
 
   // Runs the dialogue until it wants a key the script does not have, to see the screen there.
   void relocate_until_keys_run_out(const std::string& keys) {

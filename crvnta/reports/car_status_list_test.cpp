@@ -13,11 +13,9 @@ TEST_F(reports_test, TheCarStatusListPrintsEveryCarLineInTableOrderWithoutAPromp
   add_car("TANK", "GATX", "502", "  2", "GHI", "XOF", "XL", "YL", "2");
   add_car("BOXCAR", "SVR", "1001", "   ", "---", "   ", "  ", "YE", " ");
   add_car("HOPPER", "CSX", "7002", "  3", "XOF", "ABC", "SL", "YL", "0");
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   print_car_status_list();
-  file_close(run_log, fault);
+  close_run_log();
   const std::string expected =
       "\r\n"
       "    Array Status, CRVNTA.84\r\n"

@@ -92,12 +92,10 @@ TEST_F(reports_test, EachChangeOfStationGetsItsHeading) {
 
 TEST_F(reports_test, TheReportGoesToScreenPrinterAndRunLogWithItsHeadingCodes) {
   load_small_railroad_with_cars();
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   test_keys_type(" ");
   print_customer_status_report();
-  file_close(run_log, fault);
+  close_run_log();
   const std::string bar(68, '=');
   std::string body =
       "                waybill number & status code\\carnumber\r\n"

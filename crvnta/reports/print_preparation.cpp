@@ -78,7 +78,15 @@ void send_setup_code(int code, bool line_end) {
 
 void print_list_line(const std::string& text) {
   screen_text(text, true);
-  printer_send(text + "\r\n");
+  // A carriage return inside a list line starts a new row on screen (a section heading, the
+  // second part of a load). The PC's printing followed it with a line feed, so the paper showed
+  // the same rows; a bare carriage return would print the second part over its car.
+  std::string printed;
+  for (char ch : text) {
+    printed.push_back(ch);
+    if (ch == '\r') printed.push_back('\n');
+  }
+  printer_send(printed + "\r\n");
 }
 
 std::string printed_date_line() {

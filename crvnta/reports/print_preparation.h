@@ -15,8 +15,9 @@ void ready_to_print_prompt();
 bool ready_to_print(const std::string& title, int column);
 /// Sends set-up code 1 to 4 to the printer alone, in one write, when send_codes_flag is set.
 void send_setup_code(int code, bool line_end);
-/// The text as a line to the screen, then the same text with CR LF to the printer, in one write
-/// so that a retried write neither repeats nor loses anything.
+/// The text as a line to the screen, then the same rows to the printer (every carriage return
+/// followed by a line feed, CR LF at the end), in one write so that a retried write neither
+/// repeats nor loses anything.
 void print_list_line(const std::string& text);
 /// Ten blanks and today's date, mm-dd-yyyy.
 std::string printed_date_line();

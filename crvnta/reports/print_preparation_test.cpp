@@ -72,12 +72,10 @@ TEST_F(reports_test, HelpTwiceShowsTheHelpTwiceInTheSamePlaceAndAsksAgain) {
 }
 
 TEST_F(reports_test, ThePromptLinesReachTheRunLogAndTheHelpDoesNot) {
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   test_keys_type("hn");
   EXPECT_FALSE(ready_to_print("T", 16));
-  file_close(run_log, fault);
+  close_run_log();
   std::string prompt = "T";
   for (const char* line :
        {"hit any key when ready ", "  or", "<I>gnore printer setup codes", "<N>o print", "<H>elp"})

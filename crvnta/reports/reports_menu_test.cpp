@@ -5,8 +5,8 @@
 
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/platform.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
@@ -14,17 +14,7 @@ class ReportsMenuTest : public platform_test {
  protected:
   void SetUp() override {
     platform_test::SetUp();
-    for (const char* name :
-         {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.1", "LASTRUN.FIL"})
-      test_copy_file(std::string(RAILROAD_DIR) + "/" + name, name);
-  }
-  void run_program() {
-    try {
-      run_main_menu();
-    } catch (const program_exit&) {
-      return;
-    }
-    ADD_FAILURE() << "the main menu returned";
+    copy_sample_railroad();
   }
 };
 

@@ -7,63 +7,22 @@
 
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
-#include "platform/testing/test_platform.h"
+#include "crvnta/testing/program_fixture.h"
 
 namespace reports_test {
 
-/// A waybill record with its fields at their columns, 80 characters.
-inline std::string waybill_record(const char* number, const char* shipper, const char* shipper_name,
-                                  const char* car_type, const char* commodity,
-                                  const char* consignee, const char* consignee_name) {
-  std::string record(80, ' ');
-  auto put = [&record](size_t column, size_t width, std::string text) {
-    text.resize(width, ' ');
-    record.replace(column - 1, width, text);
-  };
-  put(1, 3, number);
-  put(6, 3, shipper);
-  put(10, 19, shipper_name);
-  put(30, 7, car_type);
-  put(38, 16, commodity);
-  put(55, 3, consignee);
-  put(59, 19, consignee_name);
-  return record;
-}
-
 inline void add_train(int t, const char* code, const char* name, const char* type, int state) {
-  train_record& train = train_table[t];
-  train.train_code = code;
-  train.train_name = name;
-  train.train_type = type;
-  train.train_capacity = "10";
-  train.run_state = state;
+  set_train(t, code, name, "10", type, state);
 }
 
 inline void add_location(const char* code, const char* station, const char* name,
                          const char* capacity) {
   // Fields at full width, as a file line that goes on to the serving train gives them.
-  location_record& location = location_table[++location_count];
-  location.customer_code = code;
-  location.station = fixed_text<7>(station).str();
-  location.customer_name = fixed_text<22>(name).str();
-  location.track_capacity = capacity;
+  ::add_location(code, fixed_text<7>(station).str(), fixed_text<22>(name).str(), capacity, "");
 }
 
-inline int add_car(const char* type, const char* marks, const char* number, const char* waybill,
-                   const char* shipper, const char* consignee, const char* interim,
-                   const char* status, const char* train) {
-  car_record& car = car_status_table[++car_count];
-  car.car_type = type;
-  car.reporting_marks = marks;
-  car.car_number = number;
-  car.waybill_number = waybill;
-  car.shipper = shipper;
-  car.consignee = consignee;
-  car.interim_status = interim;
-  car.status = status;
-  car.train_number = train;
-  return car_count;
-}
+// Cars are added with the shared add_car(), fields as given.
+using ::add_car;
 
 /// Railroad, codes, trains, locations and waybills; no cars.
 inline void load_small_railroad() {
@@ -119,17 +78,7 @@ inline void load_small_railroad_with_cars() {
   add_car("BOXCAR ", "SVR", "1008", "   ", "   ", "RIP", "  ", "--", " ");
 }
 
-/// The test backends plus empty tables and console, white on blue, rows 1 to 24 as the window.
-class reports_test : public platform_test {
- protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    tables_reset();
-    console_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
-  }
-};
+/// The test backends plus the program's start values, white on blue, rows 1 to 24 as the window.
+using reports_test = program_test;
 
 }  // namespace reports_test

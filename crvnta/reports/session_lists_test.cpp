@@ -14,9 +14,7 @@ class session_lists : public session_test {
  protected:
   void SetUp() override {
     session_test::SetUp();
-    for (const char* name :
-         {"TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.7", "LASTRUN.FIL"})
-      test_copy_file(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario/" + name, name);
+    copy_scenario_files({"TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.7", "LASTRUN.FIL"});
     test_write_file("RLRDNAME.DAT",
                     "  1 SCENARIO SHORT LINE\r\n"
                     "  2  4\r\n"
@@ -74,27 +72,30 @@ std::string heading(bool with_codes, const std::string& train_code) {
 std::string expected_wheeler_lists(bool with_codes) {
   const std::string dashes = line(std::string(78, '-'));
   std::string text =
-      code(with_codes, 1) + code(with_codes, 3) + heading(with_codes, "LOC1") + line("\rSETOUT\r") +
+      code(with_codes, 1) + code(with_codes, 3) + heading(with_codes, "LOC1") +
+      line("\r\nSETOUT\r\n") +
       line(
-          "BOX     HVN      103 FLOUR           BBB BETA CHEMICAL      \r"
+          "BOX     HVN      103 FLOUR           BBB BETA CHEMICAL      \r\n"
           "    shipper:   ALPHA MILLS         WB# 1") +
       line("TANK    HVN      201 empty for       BBB BETA CHEMICAL      ") +
       line(
-          "HOPPER  HVN      301 GRAIN           AAA ALPHA MILLS        \r"
+          "HOPPER  HVN      301 GRAIN           AAA ALPHA MILLS        \r\n"
           "    shipper:   GAMMA FEED          WB# 4") +
-      line("BOX     HVN      106 empty for       AAA ALPHA MILLS        ") + line("\rPICKUP\r") +
+      line("BOX     HVN      106 empty for       AAA ALPHA MILLS        ") +
+      line("\r\nPICKUP\r\n") +
       line(
-          "TANK    HVN      202 ACID            BBB BETA CHEMICAL      \r"
+          "TANK    HVN      202 ACID            BBB BETA CHEMICAL      \r\n"
           "    consignee: FOREIGN ROAD        WB# 2") +
       // Emptied by the run, the car has no waybill left: its consignee's own name shows.
       line("BOX     HVN      104 empty from      BBB BETA CHEMICAL         ") + dashes +
-      heading(with_codes, "OUT2") + line("\r") + dashes + heading(with_codes, "IN3 ") + line("\r") +
+      heading(with_codes, "OUT2") + line("\r\n") + dashes + heading(with_codes, "IN3 ") +
+      line("\r\n") +
       line(
-          "BOX     HVN      105 MACHINERY       XOF FOREIGN ROAD       \r"
+          "BOX     HVN      105 MACHINERY       XOF FOREIGN ROAD       \r\n"
           "    consignee: GAMMA FEED          WB# 3") +
       line("TANK    HVN      203 empty from      XOF FOREIGN ROAD          ") + dashes;
   for (const char* local : {"LC5 ", "LC6 ", "LC7 ", "LC8 ", "LC9 "})
-    text += heading(with_codes, local) + line("\rSETOUT\r") + line("\rPICKUP\r") + dashes;
+    text += heading(with_codes, local) + line("\r\nSETOUT\r\n") + line("\r\nPICKUP\r\n") + dashes;
   return text + code(with_codes, 2) + code(with_codes, 4);
 }
 

@@ -54,41 +54,41 @@ const std::string dashes = std::string(78, '-');
 std::string expected_wheeler_lists(bool with_codes) {
   return code(with_codes, 1) + code(with_codes, 3) +  //
          wheeler_heading(with_codes, "LOC1") +        //
-         line("\rSETOUT\r") +                         //
+         line("\r\nSETOUT\r\n") +                     //
          line("BOXCAR  SVR   1001   empty for       ABC Acme Feed Mill     ") +
          line(
-             "BOXCAR  SVR   1002   feed sacks      DEF Delta Paper Co.    \r"
+             "BOXCAR  SVR   1002   feed sacks      DEF Delta Paper Co.    \r\n"
              "    shipper:   Acme Feed Mill      WB# 1") +
          line(
-             "BOXCAR  ATSF  22     defective wbill GHI Gulf Oil Terminal     \r"
+             "BOXCAR  ATSF  22     defective wbill GHI Gulf Oil Terminal     \r\n"
              "    shipper:   Acme Feed Mill      WB# 1") +
-         line("\rPICKUP\r") +  //
+         line("\r\nPICKUP\r\n") +  //
          line("BOXCAR  SVR   1003   empty from      DEF Delta Paper Co.    ") +
          line(
-             "BOXCAR  SVR   1004   feed sacks      ABC Acme Feed Mill     \r"
+             "BOXCAR  SVR   1004   feed sacks      ABC Acme Feed Mill     \r\n"
              "    consignee: Delta Paper Co.     WB# 1") +
          line(dashes) +                        //
          wheeler_heading(with_codes, "OUT") +  //
-         line("\r") +                          //
+         line("\r\n") +                        //
          line("TANK    GATX  501    empty for       GHI") +
          line(
-             "TANK    GATX  502    fuel oil        XOF Off-line East      \r"
+             "TANK    GATX  502    fuel oil        XOF Off-line East      \r\n"
              "    shipper:   Gulf Oil Terminal   WB# 2") +
          line(dashes) +                       //
          wheeler_heading(with_codes, "IN") +  //
-         line("\r") +                         //
+         line("\r\n") +                       //
          line(
-             "HOPPER  CSX   7001   coal            XOF Off-line East      \r"
+             "HOPPER  CSX   7001   coal            XOF Off-line East      \r\n"
              "    consignee: Acme Feed Mill      WB# 3") +
          line("TANK    GATX  503    empty from      XOF Off-line East      ") +  //
          line(dashes) +                                                          //
          wheeler_heading(with_codes, "LT10") +                                   //
-         line("\rSETOUT\r") +                                                    //
+         line("\r\nSETOUT\r\n") +                                                //
          line(
-             "HOPPER  CSX   7002   coal            ABC Acme Feed Mill     \r"
+             "HOPPER  CSX   7002   coal            ABC Acme Feed Mill     \r\n"
              "    shipper:   Off-line East       WB# 3") +
-         line("\rPICKUP\r") +  //
-         line(dashes) +        //
+         line("\r\nPICKUP\r\n") +  //
+         line(dashes) +            //
          code(with_codes, 2) + code(with_codes, 4);
 }
 
@@ -111,12 +111,13 @@ TEST_F(reports_test, TheListsPrintByteForByteWithoutSetUpCodesOnI) {
   check_both_lists("I");
 }
 
-// The screen rows that printer bytes make: a carriage return starts a new row, as on screen.
+// The rows that printer bytes make on paper: CR LF ends a row; a bare carriage return stays in
+// its row, since on paper it would print what follows over the start of that row.
 std::vector<std::string> rows_of(const std::string& printed) {
   std::vector<std::string> rows(1);
   for (size_t i = 0; i < printed.size(); ++i) {
-    if (printed[i] == '\r') {
-      if (i + 1 < printed.size() && printed[i + 1] == '\n') ++i;
+    if (printed.compare(i, 2, "\r\n") == 0) {
+      ++i;
       rows.emplace_back();
     } else {
       rows.back().push_back(printed[i]);
@@ -129,12 +130,10 @@ std::vector<std::string> rows_of(const std::string& printed) {
 
 TEST_F(reports_test, TheScreenShowsTheLinesThePrinterReceivesAndTheRunLogNone) {
   load_small_railroad_with_cars();
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   test_keys_type("i");
   print_switchlist();
-  file_close(run_log, fault);
+  close_run_log();
   // The run log has the prompt and nothing of the list.
   EXPECT_EQ(test_read_file("RUNTIME.LOG").substr(42),
             "hit any key when ready \r\n  or\r\n"
@@ -147,17 +146,31 @@ TEST_F(reports_test, TheScreenShowsTheLinesThePrinterReceivesAndTheRunLogNone) {
   EXPECT_EQ(test_cell_text(9, 1), colour_white);
 }
 
+TEST_F(reports_test, TheWheelerListShowsOnPaperTheRowsTheScreenShows) {
+  load_small_railroad_with_cars();
+  for (int t : {2, 3, 10}) train_table[t].run_state = run_no_action;
+  test_keys_type("i");
+  print_wheeler_lists();
+  // "SETOUT" and "PICKUP" between empty rows, each second part on its own row under its car.
+  std::vector<std::string> rows = rows_of(test_printer_bytes());
+  ASSERT_EQ(rows.size(), 18u);
+  EXPECT_EQ(rows[3], "");
+  EXPECT_EQ(rows[4], "SETOUT");
+  EXPECT_EQ(rows[5], "");
+  EXPECT_EQ(rows[8], "    shipper:   Acme Feed Mill      WB# 1");
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(test_screen_row_trimmed(6 + i), rows[i]) << i;
+  EXPECT_EQ(test_screen_row_trimmed(24), "");
+}
+
 TEST_F(reports_test, NoPrintWritesNothingAnywhere) {
   load_small_railroad_with_cars();
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
-  run_log_flag = true;
+  ASSERT_TRUE(open_run_log());
   test_keys_type("hN");
   print_switchlist();
   std::string screen = test_screen_dump();
   test_keys_type("n");
   print_wheeler_lists();
-  file_close(run_log, fault);
+  close_run_log();
   EXPECT_EQ(test_printer_bytes(), "");
   EXPECT_TRUE(test_printer_jobs().empty());
   // Only the two prompts reached the log: the title and five lines, the second time after H.
@@ -183,7 +196,7 @@ TEST_F(reports_test, TrainsThatDoNotRunOrCarryNoCarsAreListedAsTheyShouldBe) {
   EXPECT_EQ(test_printer_jobs()[0],
             line("SMALL VALLEY RAILWAY") + line("SWITCHLIST #84") + line("          06-15-2026") +
                 line("LOC1     Valley Local") + line("") + line("LT10     Night Local") + line(""));
-  std::string local_block = line("\rSETOUT\r") + line("\rPICKUP\r") + line(dashes);
+  std::string local_block = line("\r\nSETOUT\r\n") + line("\r\nPICKUP\r\n") + line(dashes);
   EXPECT_EQ(test_printer_jobs()[1], wheeler_heading(false, "LOC1") + local_block +
                                         wheeler_heading(false, "LT10") + local_block);
 }

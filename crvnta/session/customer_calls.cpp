@@ -13,11 +13,7 @@
 namespace {
 
 void open_calls() {
-  set_text_window(1, 24);
-  clear_text_window();
-  locate(2, 18);
-  message_line = "ACCEPTING CUSTOMER CALLS FOR EMPTIES";
-  emit_highlighted();
+  phase_heading(18, "ACCEPTING CUSTOMER CALLS FOR EMPTIES");
   locate(4, 18);
   message_line = "     Match waybills with cars";
   emit_line();
@@ -143,5 +139,8 @@ void accept_customer_calls() {
   open_calls();
   const int calls = railroad_name_data.customer_calls_per_session;
   for (call_number = 1; call_number <= calls; ++call_number) make_call();
+  // Each stepped call waits at its start, so the last one would be cleared by the closing
+  // before it could be read: one more key while stepping.
+  if (single_step_flag && calls > 0) wait_key();
   close_calls();
 }

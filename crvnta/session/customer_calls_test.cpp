@@ -9,12 +9,9 @@ class customer_calls : public session_test {
     add_train(1, "LOC1", 3, train_local);
     add_train(2, "OUT2", 5, train_outbound_interchange);
     add_train(3, "IN3 ", 5, train_inbound_interchange);
-    add_train(4, "NOAC", 5, train_local);
-    train_table[4].run_state = run_no_action;
-    add_train(5, "CANC", 5, train_local);
-    train_table[5].run_state = run_cancel;
-    add_train(6, "ZERO", 0, train_local);
-    train_table[6].run_state = run_cannot;
+    add_train(4, "NOAC", 5, train_local, run_no_action);
+    add_train(5, "CANC", 5, train_local, run_cancel);
+    add_train(6, "ZERO", 0, train_local, run_cannot);
     sha = add_location("SHA", 2, 1);
     sho = add_location("SHO", 5, 2);
     add_location("SHN", 5, 4);
@@ -204,6 +201,23 @@ TEST_F(customer_calls, SingleStepWaitsForTheSpaceBarUntilAnotherKey) {
   single_step_flag = true;
   accept_customer_calls();
   EXPECT_FALSE(single_step_flag);
+}
+
+TEST_F(customer_calls, SingleStepWaitsAfterTheLastCallBeforeTheSummary) {
+  add_waybill("SHA", "BOX", "CON");
+  add_car("BOX", "YE");
+  railroad_name_data.customer_calls_per_session = 2;
+  std::string at_last_key;
+  test_keys_on_take([&](size_t taken) {
+    if (taken == 4) at_last_key = test_screen_row_trimmed(15) + "|" + test_screen_row_trimmed(16);
+  });
+  // the space bar at the start and at calls 1 and 2, then the key that leaves the last call
+  test_keys_type("   x");
+  accept_customer_calls();
+  EXPECT_EQ(test_keys_left(), 0u);
+  EXPECT_EQ(at_last_key.substr(0, 8), "call#  2");
+  EXPECT_NE(at_last_key.find("Waybill #1  ; Cartype BOX    ; Shipper is SHA"), std::string::npos);
+  EXPECT_EQ(test_screen_row_trimmed(6).substr(0, 40), "   OUTBOUND local train(s) are complete,");
 }
 
 TEST_F(customer_calls, OpeningScreen) {

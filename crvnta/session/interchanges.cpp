@@ -19,15 +19,6 @@ const run_move run_moves[] = {
     {"PL", "YL", false}, {"XE", "XS", false}, {"XL", "XR", false},
 };
 
-void phase_heading(int col, const char* heading) {
-  set_text_window(1, 24);
-  clear_text_window();
-  locate(2, col);
-  message_line = heading;
-  emit_highlighted();
-  set_text_window(4, 24);
-}
-
 }  // namespace
 
 void old_interchanges_become_new_inbounds() {

@@ -7,8 +7,7 @@ using interchanges = session_test;
 TEST_F(interchanges, OffLineCarsComeBackOnlyOnARunningInbound) {
   add_train(1, "LOC1", 10, train_local);
   add_train(2, "OUT2", 10, train_outbound_interchange);
-  add_train(3, "IN3 ", 10, train_inbound_interchange);
-  train_table[3].run_state = run_no_action;
+  add_train(3, "IN3 ", 10, train_inbound_interchange, run_no_action);
   add_train(4, "OUT4", 10, train_outbound_interchange);
   add_train(5, "IN5 ", 10, train_inbound_interchange);
   add_train(10, "OUTX", 10, train_outbound_interchange);

@@ -6,12 +6,7 @@
 #include "crvnta/shell/console.h"
 
 void add_loads_to_trains() {
-  set_text_window(1, 24);
-  clear_text_window();
-  locate(2, 28);
-  message_line = "Adding LOADS to the trains";
-  emit_highlighted();
-  set_text_window(4, 24);
+  phase_heading(28, "Adding LOADS to the trains");
 
   local_setouts = 0;
   outbound_interchange_cars = 0;

@@ -8,12 +8,9 @@ TEST_F(loads_to_trains, EachYardLoadIsAddedRejectedKeptOrEmptied) {
   add_train(1, "LOC1", 10, train_local);
   add_train(2, "OUT2", 10, train_outbound_interchange);
   add_train(3, "IN3 ", 10, train_inbound_interchange);
-  add_train(4, "NOAC", 10, train_local);
-  train_table[4].run_state = run_no_action;
-  add_train(5, "CANC", 10, train_local);
-  train_table[5].run_state = run_cancel;
-  add_train(6, "DEAD", 0, train_local);
-  train_table[6].run_state = run_cannot;
+  add_train(4, "NOAC", 10, train_local, run_no_action);
+  add_train(5, "CANC", 10, train_local, run_cancel);
+  add_train(6, "DEAD", 0, train_local, run_cannot);
   const int aaa = add_location("AAA", 2, 1);
   add_location("BBB", 0, 1);
   const int out = add_location("OUT", 5, 2);

@@ -40,12 +40,7 @@ void pick_up_car(int car) {
 void priority_pickups() {
   if (local_setouts == 0) return;
   clear_text_window();
-  set_text_window(1, 24);
-  clear_text_window();
-  locate(2, 18);
-  message_line = "MARKING CARS FOR PICKUP";
-  emit_highlighted();
-  set_text_window(4, 24);
+  phase_heading(18, "MARKING CARS FOR PICKUP");
 
   for (int t = 1; t <= train_count; ++t)
     if (train_type_of(t) == train_local) train_table[t].train_car_count = 0;

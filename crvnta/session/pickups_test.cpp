@@ -7,12 +7,9 @@ class pickups_phase : public session_test {
   void SetUp() override {
     session_test::SetUp();
     add_train(1, "LOC1", 10, train_local);
-    add_train(2, "NOAC", 10, train_local);
-    train_table[2].run_state = run_no_action;
-    add_train(3, "CANC", 10, train_local);
-    train_table[3].run_state = run_cancel;
-    add_train(4, "DEAD", 0, train_local);
-    train_table[4].run_state = run_cannot;
+    add_train(2, "NOAC", 10, train_local, run_no_action);
+    add_train(3, "CANC", 10, train_local, run_cancel);
+    add_train(4, "DEAD", 0, train_local, run_cannot);
     add_train(5, "OUT5", 10, train_outbound_interchange);
   }
   static void stand(int location, int cars, int setouts) {

@@ -67,6 +67,15 @@ void empty_the_car(int car) {
   c.status = "YE";
 }
 
+void phase_heading(int col, const std::string& heading) {
+  set_text_window(1, 24);
+  clear_text_window();
+  locate(2, col);
+  message_line = heading;
+  emit_highlighted();
+  set_text_window(4, 24);
+}
+
 void train_summary() {
   colour_reversed();
   int row = 6;

@@ -1,7 +1,9 @@
-// What the phases of the operating session share: the session counters, the three operations
-// that move a car onto a train or back into the pool and show the trains, and the phases
+// What the phases of the operating session share: the session counters, the operations that
+// move a car onto a train or back into the pool, show the trains and open a phase, and the phases
 // themselves in the order the driver runs them. All of it works in place on the tables.
 #pragma once
+
+#include <string>
 
 // ---- session counters --------------------------------------------------------------------------
 
@@ -30,6 +32,9 @@ void empty_the_car(int car);
 void train_summary();
 /// The train of a train's type field: 1 local, 2 outbound, 3 inbound interchange.
 int train_type_of(int train);
+/// A phase's opening: the screen cleared, its heading highlighted at row 2, column `col`, and
+/// rows 4 to 24 as the text window below it.
+void phase_heading(int col, const std::string& heading);
 
 // ---- phases ------------------------------------------------------------------------------------
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-const char* const scenario_files[] = {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT",
-                                      "WAYBILL.DAT",  "CRVNTA.7",     "LASTRUN.FIL"};
-
 const char* const header_lines[] = {
     ";car type (7 chrs)",
     ";       reporting marks (4 initials)",
@@ -30,8 +27,11 @@ class whole_session : public session_test {
  protected:
   void SetUp() override {
     session_test::SetUp();
-    for (const char* name : scenario_files)
-      test_copy_file(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario/" + name, name);
+    copy_scenario();
+  }
+  static void copy_scenario() {
+    copy_scenario_files(
+        {"RLRDNAME.DAT", "TRNNAMES.DAT", "LCTNCODE.DAT", "WAYBILL.DAT", "CRVNTA.7", "LASTRUN.FIL"});
   }
   /// Main menu option 1 with the generator seeded to `seed`; `session_keys` answer every key
   /// wait of the session, then the lists are declined and the program ends with option 7.
@@ -121,8 +121,7 @@ TEST_F(whole_session, PauseTextsInTheirOrder) {
   const size_t pause_key[] = {0, 2, 4, 5, 6, 7, 8, 9, 10};
   for (int shown = 0; shown < 9; ++shown) {
     SCOPED_TRACE(pauses[shown]);
-    for (const char* name : scenario_files)
-      test_copy_file(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario/" + name, name);
+    copy_scenario();
     test_keys_idle(1986);
     test_keys_type("1\r");
     test_keys_type(keys.substr(0, pause_key[shown]));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "crvnta/data/tables.h"
@@ -12,60 +13,34 @@
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/programmers_menu.h"
 #include "crvnta/shell/random.h"
-#include "platform/testing/test_platform.h"
+#include "crvnta/testing/program_fixture.h"
 
-class session_test : public platform_test {
+class session_test : public program_test {
  protected:
-  void SetUp() override {
-    platform_test::SetUp();
-    tables_reset();
-    console_reset();
-    session_reset();
-    programmers_menu_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
+  /// Copies files of the scenario railroad under testdata/ into the working directory.
+  static void copy_scenario_files(std::initializer_list<const char*> names) {
+    copy_railroad_files(std::string(CRVNTA_SOURCE_DIR) + "/session/testdata/scenario", names);
   }
 
-  /// Train n; every train not added has no code and capacity 0.
+  /// Train n, named after its code; every train not added has no code and capacity 0.
   static void add_train(int n, const std::string& code, int capacity, int type,
-                        const std::string& name = "") {
-    train_record& t = train_table[n];
-    t.number_text = number_text(n).substr(1);
-    t.train_name = name.empty() ? "TRAIN " + code : name;
-    t.train_code = code;
-    t.train_capacity = std::to_string(capacity);
-    t.train_type = std::to_string(type);
-    t.run_state = run_will_run;
+                        int run_state = run_will_run) {
+    set_train(n, code, "TRAIN " + code, std::to_string(capacity), std::to_string(type), run_state)
+        .number_text = number_text(n).substr(1);
   }
 
   /// The next location, served by train `train` (0 keeps the field blank, as the RIP track).
   static int add_location(const std::string& code, int capacity, int train) {
-    location_record& l = location_table[++location_count];
-    l.customer_code = code;
-    l.station = "TOWN";
-    l.customer_name = "CUSTOMER " + code;
-    l.track_capacity = std::to_string(capacity);
-    l.serving_train = train == 0 ? "    " : number_text(train);
-    return location_count;
+    return ::add_location(code, "TOWN", "CUSTOMER " + code, std::to_string(capacity),
+                          train == 0 ? "    " : number_text(train));
   }
 
   /// The next waybill, as its 80-character record.
   static int add_waybill(const std::string& shipper, const std::string& car_type,
                          const std::string& consignee, const std::string& commodity = "FREIGHT") {
     const int n = ++waybill_count;
-    std::string record(80, ' ');
-    auto put = [&record](size_t col, size_t width, const std::string& text) {
-      for (size_t i = 0; i < width; ++i) record[col - 1 + i] = i < text.size() ? text[i] : ' ';
-    };
-    put(1, 3, number_text(n).substr(1));
-    put(6, 3, shipper);
-    put(10, 19, "SHIPPER " + shipper);
-    put(30, 7, car_type);
-    put(38, 16, commodity);
-    put(55, 3, consignee);
-    put(59, 19, "CONSIGNEE " + consignee);
-    waybill_table[n] = record;
+    waybill_table[n] = waybill_record(number_text(n).substr(1), shipper, "SHIPPER " + shipper,
+                                      car_type, commodity, consignee, "CONSIGNEE " + consignee);
     return n;
   }
 
@@ -74,18 +49,8 @@ class session_test : public platform_test {
                      const std::string& shipper = "   ", const std::string& consignee = "   ",
                      const std::string& waybill = "   ", const std::string& interim = "  ",
                      const std::string& train = " ") {
-    const int n = ++car_count;
-    car_record& c = car_status_table[n];
-    c.car_type = car_type;
-    c.reporting_marks = "HVN";
-    c.car_number = std::to_string(1000 + n);
-    c.waybill_number = waybill;
-    c.shipper = shipper;
-    c.consignee = consignee;
-    c.interim_status = interim;
-    c.status = status;
-    c.train_number = train;
-    return n;
+    return ::add_car(car_type, "HVN", std::to_string(1000 + car_count + 1), waybill, shipper,
+                     consignee, interim, status, train);
   }
 
   /// The car line that car n (as add_car made it) should have with these fields.

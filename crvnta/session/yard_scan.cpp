@@ -6,12 +6,7 @@
 #include "crvnta/shell/console.h"
 
 void find_loads_in_yard() {
-  set_text_window(1, 24);
-  clear_text_window();
-  locate(2, 28);
-  message_line = "Finding LOADS in the Yard";
-  emit_highlighted();
-  set_text_window(4, 24);
+  phase_heading(28, "Finding LOADS in the Yard");
 
   for (int t = 1; t <= train_count; ++t) train_table[t].train_car_count = 0;
 

@@ -167,3 +167,7 @@ void printer_job_done() {
 void end_program() {
   platform_exit(0);
 }
+
+void end_program_on_data_error() {
+  platform_exit(1);
+}

@@ -73,3 +73,6 @@ void printer_job_done();
 
 /// Closes every file and ends the program.
 [[noreturn]] void end_program();
+/// Closes every file and ends the program after a bad data file, with exit code 1, so a script
+/// that runs the program sees that it failed.
+[[noreturn]] void end_program_on_data_error();

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "crvnta/data/tables.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
@@ -32,17 +32,15 @@ TEST_F(ConsoleTest, EmitsGoToTheScreenAloneWhileTheCopiesAreOff) {
 }
 
 TEST_F(ConsoleTest, CopiesReachPrinterAndRunLogInTheirOrderAndForm) {
-  device_fault fault;
-  ASSERT_TRUE(file_open(run_log, "RUNTIME.LOG", file_mode::create, fault));
+  ASSERT_TRUE(open_run_log());
   printer_copy_flag = true;
-  run_log_flag = true;
   message_line = carriage_return_text + "first";
   emit_line();
   message_line = "part ";
   emit_inline();
   message_line = "two";
   emit_line();
-  file_close(run_log, fault);
+  close_run_log();
   EXPECT_EQ(test_printer_bytes(), "\rfirst\r\npart two\r\n");
   EXPECT_EQ(test_read_file("RUNTIME.LOG"), "\rfirst\r\npart two\r\n");
   // The carriage return started a new row; the inline part and its end share one row.

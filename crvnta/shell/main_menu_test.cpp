@@ -5,25 +5,13 @@
 #include <string>
 
 #include "crvnta/shell/console.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
-class MainMenuTest : public platform_test {
- protected:
-  // Runs the program until it ends; returns its exit code.
-  int run_program() {
-    try {
-      run_main_menu();
-    } catch (const program_exit& e) {
-      return e.code;
-    }
-    ADD_FAILURE() << "the main menu returned";
-    return -1;
-  }
-};
+using MainMenuTest = platform_test;
 
 struct menu_row {
   int row;

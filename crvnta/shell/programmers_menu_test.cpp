@@ -7,40 +7,29 @@
 
 #include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/program_fixture.h"
 #include "platform/keyboard.h"
-#include "platform/testing/test_platform.h"
 
 namespace {
 
 // Its character codes add up to 517, the default access total; so does every reordering.
 const std::string password = "passN";
 
-class ProgrammersMenuTest : public platform_test {
+class ProgrammersMenuTest : public program_test {
  protected:
   void SetUp() override {
-    platform_test::SetUp();
+    program_test::SetUp();
     unsetenv("CRVNTA_ACCESS_TOTAL");
-    main_menu_reset();
-    set_text_window(1, 24);
-    colour_normal();
-    clear_text_window();
   }
   void TearDown() override {
     unsetenv("CRVNTA_ACCESS_TOTAL");
-    platform_test::TearDown();
+    program_test::TearDown();
   }
 
   // Key 9 at the main menu, then the scripted keys; every key must be used.
   void programmers_menu_on(const std::string& keys) {
     first_shot_ = test_screen_at_keys().size();
-    test_keys_type(keys);
-    try {
-      run_menu_choice(9);
-    } catch (const test_keys_exhausted&) {
-      ADD_FAILURE() << "the menu wanted more keys than " << testing::PrintToString(keys) << "\n"
-                    << test_screen_dump();
-    }
-    EXPECT_EQ(test_keys_left(), 0u);
+    run_on_keys(keys, [] { run_menu_choice(9); });
   }
 
   // True when the access check was asked at some key of the last visit.

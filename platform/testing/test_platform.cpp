@@ -1,7 +1,5 @@
 // The test backends. Keys come from a script; time is virtual and passes only when the program
 // sleeps, so a test never waits.
-#include "platform/testing/test_platform.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/testing/test_backends.h"
 
 namespace {
 
@@ -35,6 +34,8 @@ int printer_failure_err = 0;
 std::vector<speaker_event> speaker_log;
 int64_t virtual_ms = 0;
 std::vector<screen_snapshot> snapshots;
+bool snapshots_on = true;
+size_t keys_taken = 0;
 std::function<void(size_t)> on_take;
 std::string workdir;
 
@@ -54,8 +55,9 @@ class scripted_keys : public key_source {
       scripted_key k = script.front();
       script.pop_front();
       if (k.code != key_none) {
-        take_snapshot();
-        if (on_take) on_take(snapshots.size());
+        if (snapshots_on) take_snapshot();
+        ++keys_taken;
+        if (on_take) on_take(keys_taken);
         return k.code;
       }
       if (wait_ms >= 0) {
@@ -126,6 +128,8 @@ void test_platform_install() {
   printer_failures = 0;
   speaker_log.clear();
   snapshots.clear();
+  snapshots_on = true;
+  keys_taken = 0;
   on_take = nullptr;
   virtual_ms = 0;
   backend_set_display(nullptr);
@@ -244,6 +248,9 @@ std::string screen_snapshot::row_trimmed(int r) const {
 }
 const std::vector<screen_snapshot>& test_screen_at_keys() {
   return snapshots;
+}
+void test_screen_snapshots_off() {
+  snapshots_on = false;
 }
 
 const std::string& test_workdir() {

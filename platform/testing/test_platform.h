@@ -1,107 +1,13 @@
-// Test backends for both programs: scripted keys, a recording printer and speaker, a fixed date
-// on a virtual clock, and a fresh temporary working directory per test. Derive a test fixture
-// from platform_test, or call test_platform_install()/test_platform_remove() yourself.
+// The test fixture of both programs on the test backends of test_backends.h. Derive a test
+// fixture from platform_test, or call test_platform_install()/test_platform_remove() yourself.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "platform/screen.h"
-
-/// Thrown when a program waits for a key and the script has none left: the test fails there.
-struct test_keys_exhausted : std::runtime_error {
-  test_keys_exhausted()
-      : std::runtime_error("the scripted keys ran out: the program wanted one more key") {}
-};
-
-/// Installs the test backends, resets the screen and enters a new temporary directory.
-void test_platform_install();
-/// Closes all files, leaves and deletes the temporary directory.
-void test_platform_remove();
+#include "platform/testing/test_backends.h"
 
 class platform_test : public ::testing::Test {
  protected:
   void SetUp() override { test_platform_install(); }
   void TearDown() override { test_platform_remove(); }
 };
-
-// ---- keys -------------------------------------------------------------------------------------
-/// Keys typed when the program asks for them; discarding waiting keys never drops them.
-void test_keys_type(std::string_view text);
-void test_keys_push(int code);
-/// A function or cursor key: 0, then the scan code.
-void test_keys_function(int scan);
-/// The next `polls` non-blocking polls (and key-waiting checks) find nothing.
-void test_keys_idle(int polls);
-/// Keys already waiting in the buffer: the next discard drops them.
-void test_keys_type_ahead(std::string_view text);
-/// Keys still in the script.
-size_t test_keys_left();
-/// Runs `action` each time the program takes a scripted key, with the number of keys taken so
-/// far (1 for the first), before the program sees the key: a test changes the world between
-/// two keys, e.g. puts a missing file in place. Cleared by test_platform_install().
-void test_keys_on_take(std::function<void(size_t taken)> action);
-
-// ---- printer ----------------------------------------------------------------------------------
-/// Every byte the printer received, in order.
-const std::string& test_printer_bytes();
-/// The jobs ended so far, each its bytes.
-const std::vector<std::string>& test_printer_jobs();
-/// The next `writes` printer writes fail with the system error `err`.
-void test_printer_fail(int writes, int err);
-/// As test_printer_fail, after `good_writes` more writes have succeeded.
-void test_printer_fail_after(int good_writes, int writes, int err);
-
-// ---- speaker and clock ------------------------------------------------------------------------
-struct speaker_event {
-  enum kind_t { tone, stop, delay } kind;
-  int value;  ///< Hz for a tone, ms for a delay
-  bool operator==(const speaker_event&) const = default;
-};
-const std::vector<speaker_event>& test_speaker_events();
-void test_speaker_clear();
-/// The sum of all delays recorded since the last clear.
-int test_speaker_total_ms();
-/// The fixed date the clock gives.
-inline constexpr const char* test_date = "06-15-2026";
-/// Milliseconds of virtual time slept so far.
-int64_t test_clock_now();
-
-// ---- screen -----------------------------------------------------------------------------------
-/// Row r (1-25) as 80 bytes.
-std::string test_screen_row(int row);
-/// Row r without its trailing blanks.
-std::string test_screen_row_trimmed(int row);
-/// All 25 rows, trailing blanks removed, joined with '\n'.
-std::string test_screen_dump();
-/// Colours of one cell.
-int test_cell_text(int row, int col);
-int test_cell_back(int row, int col);
-bool test_cell_blink(int row, int col);
-
-/// The screen as it stood when the program took a scripted key.
-struct screen_snapshot {
-  screen_cell cells[25][80];
-  std::string row(int r) const;          ///< 80 bytes
-  std::string row_trimmed(int r) const;  ///< without trailing blanks
-  int text(int r, int c) const { return screen_attr_text(cells[r - 1][c - 1].attr); }
-  int back(int r, int c) const { return screen_attr_back(cells[r - 1][c - 1].attr); }
-  bool blink(int r, int c) const { return screen_attr_blink(cells[r - 1][c - 1].attr); }
-};
-/// Snapshots taken at each key the program took, in order (key 0 first). A function key's two
-/// codes give two snapshots.
-const std::vector<screen_snapshot>& test_screen_at_keys();
-
-// ---- files ------------------------------------------------------------------------------------
-/// The temporary working directory of this test.
-const std::string& test_workdir();
-void test_write_file(const std::string& name, std::string_view bytes);
-std::string test_read_file(const std::string& name);
-bool test_file_exists(const std::string& name);
-/// Copies a file from the source tree into the working directory.
-void test_copy_file(const std::string& from_path, const std::string& to_name);

@@ -74,7 +74,7 @@ e2e_expect_screen_line 11 "***************"
 e2e_expect_screen_line 12 ";train 10 has no crew this year: 0 cars, never runs"
 e2e_expect_screen_line 13 "error in TRNAME.DAT file.  Terminating program"
 e2e_keys x
-e2e_expect_exit 0
+e2e_expect_exit 1
 e2e_expect_tty_restored
 e2e_expect_prompt
 

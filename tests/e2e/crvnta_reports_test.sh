@@ -48,6 +48,10 @@ expect_count 1 "CWXI WHEELER LIST #1" "$prn"
 head -c 10 "$prn" | od -An -tx1 | tr -s ' ' | grep -qx ' 0f 00 00 00 00 00 00 00 0d 0a' ||
   e2e_fail "the switchlist does not open with set-up code 1: $(head -c 10 "$prn" | od -An -tx1)"
 [ "$(tr -cd '\017' <"$prn" | wc -c)" = 2 ] || e2e_fail "set-up code 1 is not sent twice"
+# Every carriage return is followed by a line feed, so no row prints over another on paper (the
+# sample's set-up codes hold no 13).
+[ "$(tr -cd '\r' <"$prn" | wc -c)" = "$(grep -ac $'\r$' "$prn")" ] ||
+  e2e_fail "a carriage return without a line feed in LPT1.PRN"
 
 # H shows the help below the prompt; I prints without codes; N prints nothing at all.
 size=$(stat -c %s "$prn")

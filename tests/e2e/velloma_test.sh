@@ -4,14 +4,21 @@
 #            the program with exit code 0 and the terminal as it was found
 #   quit     choosing QUIT ends it the same way
 #   missing  without BOOK.CFG its two lines show, and a key ends the program with exit code 0
-# Usage: velloma_test.sh BUILD_DIR SOURCE_DIR menu|quit|missing
+#   TERM     SIGTERM at the menu ends it with exit code 143, the terminal as it was found
+#   HUP      SIGHUP the same with exit code 129
+#   unreadable  a BOOK.CFG that opens but cannot be read: the runtime error's lines, a key, exit
+#            code 100
+# Usage: velloma_test.sh BUILD_DIR SOURCE_DIR menu|quit|missing|TERM|HUP|unreadable
 . "$(dirname "$0")/tmux_helper.sh"
 e2e_require_tmux
 build=$1 source=$2 way=$3
 
 work=$(e2e_workdir)
 [ "$way" = missing ] || cp "$source"/manual/* "$work"/
+# The reader's own memory at address 0: it opens, and every read of it fails.
+[ "$way" = unreadable ] && ln -sf /proc/self/mem "$work/BOOK.CFG"
 e2e_start "$work" "$build/velloma"
+exit_code=0
 
 case $way in
   menu)
@@ -62,11 +69,23 @@ case $way in
     e2e_expect_screen_line 4 ""
     e2e_keys x
     ;;
+  TERM | HUP)
+    e2e_wait_for "Use arrow keys to select chapter,"
+    e2e_signal "$way"
+    exit_code=$([ "$way" = TERM ] && echo 143 || echo 129)
+    ;;
+  unreadable)
+    e2e_wait_for "Press any key to return to DOS"
+    e2e_expect_screen_line 2 "Runtime error 100: disk read error in BOOK.CFG."
+    e2e_keys x
+    exit_code=100
+    ;;
   *) e2e_fail "unknown case: $way" ;;
 esac
 
-e2e_expect_exit 0
+e2e_expect_exit $exit_code
 e2e_expect_tty_restored
 e2e_expect_prompt
 e2e_wait_gone "select chapter" 2
+e2e_wait_gone "Press any key" 2
 e2e_pass

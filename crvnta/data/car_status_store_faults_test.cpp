@@ -1,0 +1,213 @@
+// The store of a new car status file under faults: the process killed at every moment of the
+// store, and a disk that fills up. After any of them LASTRUN.FIL names a complete car status file
+// and every older file is as it was.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "crvnta/data/data_files.h"
+#include "crvnta/data/loading.h"
+#include "crvnta/testing/program_fixture.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample railroad loaded in the current directory.
+void load_sample_railroad() {
+  copy_sample_railroad();
+  reader_test_start();
+  read_railroad_name_file();
+  read_train_file();
+  read_location_file();
+  read_waybill_file();
+  test_keys_type("\r");
+  prompt_and_load_car_status();
+}
+
+// Every file of the current directory and its bytes.
+std::map<std::string, std::string> directory_files() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = test_read_file(entry.path().string());
+  return files;
+}
+
+void restore_directory(const std::map<std::string, std::string>& files) {
+  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  for (const auto& [name, bytes] : files) test_write_file(name, bytes);
+}
+
+int steps_before_kill = 0;
+
+void kill_at_step() {
+  if (--steps_before_kill == 0) ::raise(SIGKILL);
+}
+
+// Runs the store in a child process killed just before its `kill_step`-th change to a file or
+// directory (0: never). True when the child was killed, false when it finished the store.
+bool store_in_child(int kill_step) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    steps_before_kill = kill_step;
+    if (kill_step > 0) files_before_change = kill_at_step;
+    try {
+      store_new_car_status();
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return false;
+}
+
+class CarStatusStoreFaults : public platform_test {};
+
+// Two stores give a history CRVNTA.1 to CRVNTA.3; then a store of CRVNTA.4 is killed before each
+// of its file steps in turn, until one runs to the end.
+TEST_F(CarStatusStoreFaults, AStoreKilledAtAnyMomentLeavesACompleteCurrentFile) {
+  load_sample_railroad();
+  for (int store = 2; store <= 3; ++store) {
+    car_status_table[store].interim_status = "SL";  // each file of the history its own
+    store_new_car_status();
+  }
+  ASSERT_EQ(car_status_file_name, "CRVNTA.3");
+  const std::map<std::string, std::string> before = directory_files();
+
+  ASSERT_FALSE(store_in_child(0));
+  const std::string complete = test_read_file("CRVNTA.4");
+  ASSERT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.4\r\n");
+  restore_directory(before);
+
+  int kills = 0;
+  bool saw_new_current = false;
+  for (int step = 1; step < 10000; ++step) {
+    SCOPED_TRACE(step);
+    bool killed = store_in_child(step);
+    std::map<std::string, std::string> after = directory_files();
+    for (const auto& [name, bytes] : before) {
+      if (name == "LASTRUN.FIL") continue;
+      EXPECT_EQ(after[name], bytes) << name << " changed";
+    }
+    const std::string last_run = after["LASTRUN.FIL"];
+    if (last_run == "CRVNTA.4\r\n") {
+      EXPECT_EQ(after["CRVNTA.4"], complete) << "LASTRUN.FIL names an incomplete file";
+      saw_new_current = true;
+    } else {
+      EXPECT_EQ(last_run, "CRVNTA.3\r\n");
+      EXPECT_TRUE(after.count("CRVNTA.4") == 0 || after["CRVNTA.4"] == complete)
+          << "a partial file under the new name";
+    }
+    if (!killed) break;
+    ++kills;
+    restore_directory(before);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(kills, car_count + 14) << "every line is a write of its own";
+  EXPECT_TRUE(saw_new_current);
+
+  // What the last run left loads as the current file, with every car.
+  const int cars = car_count;
+  test_keys_type("\r");
+  prompt_and_load_car_status();
+  EXPECT_EQ(car_status_file_name, "CRVNTA.4");
+  EXPECT_EQ(car_count, cars);
+}
+
+// A size-limited memory file system in ./disk for the test's working files.
+class SmallDisk : public platform_test {
+ protected:
+  void SetUp() override {
+    platform_test::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "the disk-full test mounts a small tmpfs: run as root";
+    fs::create_directory("disk");
+    if (::mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs for the disk-full test: " << std::strerror(errno);
+    mounted_ = true;
+    ASSERT_EQ(::chdir("disk"), 0);
+  }
+  void TearDown() override {
+    files_close_all();
+    if (mounted_) {
+      EXPECT_EQ(::chdir(".."), 0);
+      ::umount2("disk", MNT_DETACH);
+    }
+    platform_test::TearDown();
+  }
+  // Fills the disk, then frees `free_pages` pages of it again.
+  static void fill_disk(int free_pages) {
+    const std::string page(4096, 'F');
+    FILE* filler = std::fopen("FILLER", "wb");
+    ASSERT_NE(filler, nullptr);
+    std::setvbuf(filler, nullptr, _IONBF, 0);
+    while (std::fwrite(page.data(), 1, page.size(), filler) == page.size()) {
+    }
+    std::fclose(filler);
+    fs::resize_file("FILLER", fs::file_size("FILLER") / 4096 * 4096 - 4096u * free_pages);
+  }
+  bool mounted_ = false;
+};
+
+// The disk fills at the first line of the new file, in the middle of it, and at LASTRUN.FIL:
+// the notice shows, nothing under the new name is current, and after the key that follows
+// freeing space the store completes with every line once.
+TEST_F(SmallDisk, AFullDiskShowsTheNoticeAndTheKeyRetriesTheStore) {
+  for (int free_pages : {0, 1, 2}) {
+    SCOPED_TRACE(free_pages);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    load_sample_railroad();
+    const std::string old_current = test_read_file("CRVNTA.1");
+    fill_disk(free_pages);
+
+    int notices = 0;
+    std::string notice;
+    test_keys_type("x");
+    test_keys_on_take([&](size_t) {
+      ++notices;
+      notice = test_screen_dump();
+      EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.1\r\n");
+      EXPECT_EQ(test_read_file("CRVNTA.1"), old_current);
+      if (test_file_exists("CRVNTA.2")) {
+        const std::string last_line = car_line(car_count) + "\r\n";
+        const std::string written = test_read_file("CRVNTA.2");
+        EXPECT_EQ(written.rfind(last_line), written.size() - last_line.size()) << "complete";
+      }
+      fs::remove("FILLER");
+    });
+    store_new_car_status();
+    test_keys_on_take(nullptr);
+
+    EXPECT_EQ(notices, 1);
+    EXPECT_NE(notice.find("code is 12  <^C> to abort or <ENTER> to try again"), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("No space left on device"), std::string::npos) << notice;
+    EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");
+    const int cars = car_count;
+    const std::string stored = test_read_file("CRVNTA.2");
+    for (int car = 1; car <= cars; ++car) {
+      const std::string line = car_line(car) + "\r\n";
+      size_t at = stored.find(line);
+      EXPECT_NE(at, std::string::npos) << "car " << car;
+      EXPECT_EQ(stored.find(line, at + 1), std::string::npos) << "car " << car << " twice";
+    }
+    test_keys_type("\r");
+    prompt_and_load_car_status();
+    EXPECT_EQ(car_count, cars);
+  }
+}
+
+}  // namespace
