@@ -49,7 +49,7 @@ test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
 
 # The readers under libFuzzer, in a clang build of only the libraries and the fuzz targets.
 $(FUZZ_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DWARNINGS_AS_ERRORS=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
 
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt

@@ -102,7 +102,6 @@ void undo_curses() {
 
 // ---- signals ----------------------------------------------------------------------------------
 
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGALRM, SIGWINCH,
                                    SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};

@@ -69,7 +69,7 @@ bool cell_ok(const frame_caps& caps, int32_t have, int32_t want) {
 }
 
 const std::string& glyph_of(const frame_caps& caps, int32_t value) {
-  if (pen_of(caps.colours, value >> 8).blank) return caps.glyphs[' '];
+  if (pen_of(caps.colours, value >> 8).blank) return caps.glyphs[0x20];
   return caps.glyphs[value & 0xFF];
 }
 
