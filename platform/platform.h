@@ -12,6 +12,11 @@ struct program_exit {
 /// the system clock. Installs the signal handlers that restore the terminal.
 void platform_start_terminal();
 
+/// Plays the speaker through the system's sound server where the build and the machine have
+/// one; otherwise the speaker stays silent and keeps its timing. Only a program that makes
+/// sounds asks for it.
+void platform_start_sound();
+
 /// Closes every open file, restores the terminal, then throws program_exit{code}.
 [[noreturn]] void platform_exit(int code);
 

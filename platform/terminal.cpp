@@ -607,6 +607,9 @@ void platform_start_terminal() {
   tstate.too_small = LINES < screen_rows || COLS < screen_cols;
   backend_set_display(new terminal_display);
   backend_set_keys(new terminal_keys);
+}
+
+void platform_start_sound() {
   // Sound through the system's sound server when the build and the machine have one.
   if (speaker_device* speaker = audible_speaker_new()) backend_set_speaker(speaker);
 }

@@ -4,5 +4,6 @@
 
 int main() {
   platform_start_terminal();
+  platform_start_sound();
   return platform_main(velloma_body);
 }
