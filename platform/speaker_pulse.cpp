@@ -140,10 +140,10 @@ class pulse_speaker : public speaker_device {
 }  // namespace
 
 speaker_device* audible_speaker_new() {
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16NE;
-  spec.rate = sample_rate;
-  spec.channels = 1;
+  pa_sample_spec sample_format{};
+  sample_format.format = PA_SAMPLE_S16NE;
+  sample_format.rate = sample_rate;
+  sample_format.channels = 1;
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = bytes_for_ms(buffer_ms);
@@ -152,7 +152,7 @@ speaker_device* audible_speaker_new() {
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, program_invocation_short_name, PA_STREAM_PLAYBACK,
-                                    nullptr, "speaker", &spec, nullptr, &attr, &error);
+                                    nullptr, "speaker", &sample_format, nullptr, &attr, &error);
   if (!stream) return nullptr;
   try {
     return new pulse_speaker(stream);

@@ -13,49 +13,9 @@
 #include "platform/testing/test_platform.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
+#include "velloma/testing/screen_pictures.h"
 
 namespace {
-
-std::string rep(int n, char ch) {
-  return std::string(static_cast<size_t>(n), ch);
-}
-
-// Screen rows with the box characters spelled in ASCII, trailing blanks removed.
-std::string readable(int row) {
-  std::string text = screen_row_text(row);
-  for (char& ch : text) {
-    switch (static_cast<unsigned char>(ch)) {
-      case 0xC9:
-        ch = 'r';
-        break;
-      case 0xBB:
-        ch = '7';
-        break;
-      case 0xC8:
-        ch = 'L';
-        break;
-      case 0xBC:
-        ch = 'J';
-        break;
-      case 0xCD:
-        ch = '=';
-        break;
-      case 0xBA:
-        ch = '|';
-        break;
-      case 0xDB:
-        ch = '#';
-        break;
-      case 0x00:
-        ch = '@';
-        break;
-      default:
-        break;
-    }
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 struct book {
   std::vector<std::string> titles{"", "", "", "", ""};

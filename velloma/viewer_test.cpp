@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
+#include "velloma/testing/screen_pictures.h"
 #include "velloma/viewer_test_fixture.h"
 
 namespace {
@@ -16,13 +17,6 @@ const char status_bar[] =
     "     Use arrows & Page keys. Press <F1> for Help & Options. <Esc> to Quit.";
 
 using viewer_test = chapter_test;
-
-int clicks() {
-  int n = 0;
-  for (const speaker_event& e : test_speaker_events())
-    if (e == speaker_event{speaker_event::tone, 50}) ++n;  // only the click sounds 50 Hz
-  return n;
-}
 
 // ---- the buffer's states ----------------------------------------------------------------------
 

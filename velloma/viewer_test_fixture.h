@@ -24,13 +24,7 @@ class chapter_test : public platform_test {
  protected:
   void SetUp() override {
     platform_test::SetUp();
-    MAINTEXT = 0;
-    MAINBACK = 15;
-    WINTEXT = 15;
-    WINBACK = 1;
-    BORDER = 10;
-    MUSICON = true;
-    U = '~';
+    velloma_reset();
     DC = LIMIT = 0;
     FILECOUNT = 0;
     MORE = LESS = false;

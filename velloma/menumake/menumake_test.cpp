@@ -9,68 +9,16 @@
 #include "platform/testing/test_platform.h"
 #include "velloma/crt.h"
 #include "velloma/music/music.h"
+#include "velloma/reader.h"
+#include "velloma/testing/screen_pictures.h"
 
 namespace {
-
-// Screen rows with the box characters spelled in ASCII, so pictures can be written out.
-std::string readable(std::string row) {
-  for (char& ch : row) {
-    switch (static_cast<unsigned char>(ch)) {
-      case 0xC9:
-        ch = 'r';
-        break;
-      case 0xBB:
-        ch = '7';
-        break;
-      case 0xC8:
-        ch = 'L';
-        break;
-      case 0xBC:
-        ch = 'J';
-        break;
-      case 0xCD:
-        ch = '=';
-        break;
-      case 0xBA:
-        ch = '|';
-        break;
-      case 0xDB:
-        ch = '#';
-        break;
-      case 0x00:
-        ch = '@';
-        break;
-      default:
-        break;
-    }
-  }
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
-
-std::string rep(int n, char ch) {
-  return std::string(static_cast<size_t>(n), ch);
-}
-
-int clicks() {
-  int n = 0;
-  for (const speaker_event& e : test_speaker_events())
-    if (e == speaker_event{speaker_event::tone, 3000}) ++n;
-  return n;
-}
 
 class menumake : public platform_test {
  protected:
   void SetUp() override {
     platform_test::SetUp();
-    MAINTEXT = 0;
-    MAINBACK = 15;
-    WINTEXT = 15;
-    WINBACK = 1;
-    BORDER = 10;
-    MUSICON = true;
-    MC = 1;
-    U = '~';
+    velloma_reset();
   }
 };
 
