@@ -34,20 +34,7 @@ class CarStatusFile : public platform_test {
   }
 };
 
-const std::vector<std::string> header_lines = {
-    ";car type (7 chrs)",
-    ";       reporting marks (4 initials)",
-    ";       |     car number (6 digits)",
-    ";       |     |      waybill number",
-    ";       |     |      |   shipper",
-    ";       |     |      |   |   consignee",
-    ";       |     |      |   |   |   interim status",
-    ";       |     |      |   |   |   |  status ",
-    ";       |     |      |   |   |   |  |  train#",
-    ";       0     1      2   2   3   3  3  4   ",
-    ";234567890123456789012345678901234567890",
-    ";",
-};
+const std::vector<std::string>& header_lines = expected_car_status_header;
 
 // A car line as stored, its fields at columns 1, 9, 15, 22, 26, 30, 34, 37 and 40.
 std::string car_text(const char* type, const char* marks, const char* number, const char* waybill,

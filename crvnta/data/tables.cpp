@@ -126,7 +126,10 @@ std::string number_text(int value) {
 }
 
 std::string car_line(int car) {
-  const car_record& c = car_status_table[car];
+  return car_line(car_status_table[car]);
+}
+
+std::string car_line(const car_record& c) {
   std::string line;
   line.reserve(41);
   auto add = [&line](std::string_view field) {

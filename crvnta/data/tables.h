@@ -173,6 +173,8 @@ std::string number_text(int value);
 
 /// The 41-character car line of car `car`: its nine fields, each followed by one blank.
 std::string car_line(int car);
+/// The car line of a car record that need not stand in the table.
+std::string car_line(const car_record& car);
 /// The car a car line holds, each field from its columns: car_line() read back. A field beyond
 /// the end of a short line is blank.
 car_record car_from_line(std::string_view line);

@@ -8,20 +8,7 @@
 
 namespace {
 
-const char* const header_lines[] = {
-    ";car type (7 chrs)",
-    ";       reporting marks (4 initials)",
-    ";       |     car number (6 digits)",
-    ";       |     |      waybill number",
-    ";       |     |      |   shipper",
-    ";       |     |      |   |   consignee",
-    ";       |     |      |   |   |   interim status",
-    ";       |     |      |   |   |   |  status ",
-    ";       |     |      |   |   |   |  |  train#",
-    ";       0     1      2   2   3   3  3  4   ",
-    ";234567890123456789012345678901234567890",
-    ";",
-};
+const std::vector<std::string>& header_lines = expected_car_status_header;
 
 class whole_session : public session_test {
  protected:
@@ -46,7 +33,7 @@ class whole_session : public session_test {
   static std::string stored_file(const std::string& number, const char* cars[]) {
     std::string text =
         ";SCENARIO SHORT LINE\r\n;CAR STATUS RECORD #" + number + "  " + test_date + "\r\n";
-    for (const char* line : header_lines) text += std::string(line) + "\r\n";
+    for (const std::string& line : header_lines) text += line + "\r\n";
     for (int i = 0; cars[i]; ++i) text += std::string(cars[i]) + "\r\n";
     return text;
   }

@@ -64,11 +64,7 @@ class session_test : public program_test {
     c.interim_status = interim;
     c.status = status;
     c.train_number = train;
-    const car_record kept = car_status_table[n];
-    car_status_table[n] = c;
-    std::string line = car_line(n);
-    car_status_table[n] = kept;
-    return line;
+    return car_line(c);
   }
 
   /// Rows first..last of the screen, trailing blanks removed, one per line.

@@ -159,6 +159,23 @@ inline std::string waybill_record(const std::string& number, const std::string& 
   return record;
 }
 
+/// The twelve fixed header lines of a stored car status file, as a user reads them: the expected
+/// text of the tests, written out independently of the writer.
+inline const std::vector<std::string> expected_car_status_header = {
+    ";car type (7 chrs)",
+    ";       reporting marks (4 initials)",
+    ";       |     car number (6 digits)",
+    ";       |     |      waybill number",
+    ";       |     |      |   shipper",
+    ";       |     |      |   |   consignee",
+    ";       |     |      |   |   |   interim status",
+    ";       |     |      |   |   |   |  status ",
+    ";       |     |      |   |   |   |  |  train#",
+    ";       0     1      2   2   3   3  3  4   ",
+    ";234567890123456789012345678901234567890",
+    ";",
+};
+
 /// The next car, its nine fields as short texts (each padded to its width); returns its index.
 inline int add_car(const std::string& type, const std::string& marks, const std::string& number,
                    const std::string& waybill, const std::string& shipper,
