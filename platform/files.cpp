@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fd_write.h"
+
 void (*files_before_change)() = nullptr;
 
 namespace {
@@ -281,20 +283,8 @@ bool file_write(text_file& file, std::string_view bytes, device_fault& fault) {
   if (!f || f->mode == file_mode::read || f->fd < 0)
     return fail(fault, f ? f->dos_name : "", EBADF);
   off_t before = ::lseek(f->fd, 0, SEEK_CUR);
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    before_change();
-    ssize_t n = ::write(f->fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      // Take back what part of this write got through, so a retry writes it once.
-      if (before >= 0) before_change();
-      if (before >= 0 && ::ftruncate(f->fd, before) == 0) ::lseek(f->fd, before, SEEK_SET);
-      return fail(fault, f->dos_name, err);
-    }
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
+  if (!fd_write_or_take_back(f->fd, bytes, before, before_change))
+    return fail(fault, f->dos_name, errno);
   return true;
 }
 

@@ -15,23 +15,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/fd_write.h"
 
 namespace {
 
 const char* const printer_device = "LPT1";
-
-// Writes all of `bytes` to fd; false with errno set on a fault.
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 class file_printer : public printer_sink {
  public:
@@ -47,13 +35,7 @@ class file_printer : public printer_sink {
     // A write cut short by a full disk has put part of the bytes in the file; they are taken
     // back, so the retry of the same write prints them once.
     const off_t before = ::lseek(fd_, 0, SEEK_END);
-    if (!write_all(fd_, bytes)) {
-      const int err = errno;
-      // A device or a pipe cannot be cut back: there what got through stays printed.
-      if (before >= 0 && ::ftruncate(fd_, before) == 0) ::lseek(fd_, 0, SEEK_END);
-      errno = err;
-      return fail(fault);
-    }
+    if (!fd_write_or_take_back(fd_, bytes, before)) return fail(fault);
     return true;
   }
   bool end_job(device_fault& fault) override {
@@ -89,7 +71,7 @@ class pipe_printer : public printer_sink {
   }
   bool write(std::string_view bytes, device_fault& fault) override {
     if (pid_ < 0 && !start(fault)) return false;
-    if (!write_all(fd_, bytes)) {
+    if (!fd_write_or_take_back(fd_, bytes, -1)) {
       int err = errno;
       finish();
       device_fault_set(fault, printer_device, err);
