@@ -19,12 +19,10 @@ double seconds(const timeval& t) {
 }
 }  // namespace
 
-pty_result pty_run(void (*body)(), int rows, int cols) {
+int pty_start(void (*body)(), int rows, int cols, int& master) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
-  int master = -1;
-  auto start = std::chrono::steady_clock::now();
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) {
     std::perror("forkpty");
@@ -36,6 +34,13 @@ pty_result pty_run(void (*body)(), int rows, int cols) {
     platform_start_terminal();
     _exit(platform_main(body));
   }
+  return pid;
+}
+
+pty_result pty_run(void (*body)(), int rows, int cols) {
+  int master = -1;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = pty_start(body, rows, cols, master);
   pty_result result;
   // BENCH_PTY_DUMP=file keeps the bytes, to see what a frame sends.
   const char* dump_path = std::getenv("BENCH_PTY_DUMP");

@@ -10,5 +10,10 @@ struct pty_result {
 };
 
 /// Starts platform_start_terminal() and platform_main(body) in a child on a rows x cols
+/// pseudo-terminal (TERM=xterm-256color, a UTF-8 locale); returns the child and sets `master`
+/// to the terminal's side that the caller reads (and types into).
+int pty_start(void (*body)(), int rows, int cols, int& master);
+
+/// Starts platform_start_terminal() and platform_main(body) in a child on a rows x cols
 /// pseudo-terminal (TERM=xterm-256color, a UTF-8 locale) and drains it until the child ends.
 pty_result pty_run(void (*body)(), int rows = 25, int cols = 80);

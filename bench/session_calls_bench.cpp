@@ -4,7 +4,6 @@
 // through a pipe; every byte the terminal receives is counted. The phase must be bound by
 // computing: well under a second.
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/pty_run.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
 #include "crvnta/shell/console.h"
@@ -125,21 +125,8 @@ run_result run_on_pty() {
     std::perror("pipe");
     std::exit(1);
   }
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    std::perror("forkpty");
-    std::exit(1);
-  }
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    platform_start_terminal();
-    _exit(platform_main(calls_phase));
-  }
+  const pid_t pid = pty_start(calls_phase, 25, 80, master);
   close(ready_pipe[1]);
   close(result_pipe[1]);
   run_result result;
