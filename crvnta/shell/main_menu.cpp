@@ -53,7 +53,6 @@ void run_loading_sequence() {
 
 void main_menu_reset() {
   support_files_loaded = false;
-  return_bias = 0;
   session_reset();
   tables_reset();
   console_reset();
