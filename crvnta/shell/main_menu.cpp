@@ -127,7 +127,6 @@ void run_menu_choice(int choice) {
 void run_main_menu() {
   main_menu_reset();
   screen_reset();
-  set_text_window(1, 24);
   colour_normal();
   // The whole screen starts blue, the status line included.
   set_text_window(1, 25);
