@@ -2,7 +2,7 @@
 // output stands; the status line shows the system's reason while the notice waits for its key.
 #include "crvnta/shell/device_error.h"
 
-#include <vector>
+#include <string>
 
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/console.h"
@@ -11,6 +11,24 @@
 device_fault last_device_fault;
 
 namespace {
+
+// The window and cursor of the caller's output, kept while the status line is written.
+struct output_place {
+  int left, top, right, bottom, row, col;
+};
+
+output_place save_place() {
+  output_place p;
+  screen_window_get(p.left, p.top, p.right, p.bottom);
+  p.row = screen_cursor_row();
+  p.col = screen_cursor_col();
+  return p;
+}
+
+void restore_place(const output_place& p) {
+  screen_window(p.left, p.top, p.right, p.bottom);
+  screen_locate(p.row, p.col);
+}
 
 // Row 25 as it stood, so the reason can be shown there and taken away again.
 struct saved_status_row {
@@ -24,9 +42,7 @@ saved_status_row save_status_row() {
 }
 
 void restore_status_row(const saved_status_row& saved) {
-  int left, top, right, bottom;
-  screen_window_get(left, top, right, bottom);
-  int row = screen_cursor_row(), col = screen_cursor_col();
+  const output_place place = save_place();
   int text = screen_text_colour_get(), back = screen_background_get();
   bool blink = screen_blink_get();
   screen_window_rows(25, 25);
@@ -37,22 +53,18 @@ void restore_status_row(const saved_status_row& saved) {
     screen_locate(25, c);
     screen_write(std::string(1, static_cast<char>(cell.ch)));
   }
-  screen_window(left, top, right, bottom);
-  screen_locate(row, col);
+  restore_place(place);
   screen_text_colour(text, blink);
   screen_background(back);
 }
 
 void show_reason(const std::string& reason) {
-  int left, top, right, bottom;
-  screen_window_get(left, top, right, bottom);
-  int row = screen_cursor_row(), col = screen_cursor_col();
+  const output_place place = save_place();
   std::string saved_message = message_line;
   message_line = reason.substr(0, 58);
   show_status();
   message_line = saved_message;
-  screen_window(left, top, right, bottom);
-  screen_locate(row, col);
+  restore_place(place);
 }
 
 }  // namespace
