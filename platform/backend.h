@@ -74,8 +74,6 @@ display* backend_display();
 
 /// The printer the LPT1 setting names: a file (appended to), or "|command" (each job piped).
 printer_sink* lpt1_printer_from_setting();
-/// A speaker that keeps the timing of tones without sound.
-speaker_device* silent_speaker_new();
 /// A speaker heard through the system's sound server; null when the build has no sound support
 /// or no server can be reached (the caller then keeps the silent speaker).
 speaker_device* audible_speaker_new();
