@@ -1,7 +1,6 @@
 // The one end path of both programs.
 #include "platform/platform.h"
 
-
 #include "platform/backend.h"
 #include "platform/files.h"
 
