@@ -136,7 +136,7 @@ void wait_key() {
   } else {
     last_key = std::string(1, static_cast<char>(key));
   }
-  if (key == key_ctrl_c) end_program();
+  if (key == key_ctrl_c) end_program_on_ctrl_c();
   menu_choice = number_value(last_key);
 }
 
@@ -152,7 +152,7 @@ void pause_screen() {
 
 std::string read_typed_line(size_t capacity, bool masked) {
   std::string text;
-  if (!key_read_line(text, capacity, masked)) end_program();
+  if (!key_read_line(text, capacity, masked)) end_program_on_ctrl_c();
   return text;
 }
 
@@ -170,4 +170,8 @@ void end_program() {
 
 void end_program_on_data_error() {
   platform_exit(1);
+}
+
+void end_program_on_ctrl_c() {
+  platform_exit(exit_ctrl_c);
 }

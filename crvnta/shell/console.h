@@ -76,3 +76,6 @@ void printer_job_done();
 /// Closes every file and ends the program after a bad data file, with exit code 1, so a script
 /// that runs the program sees that it failed.
 [[noreturn]] void end_program_on_data_error();
+/// Closes every file and ends the program after Ctrl-C with status 130, as a shell reports an
+/// interrupted command: an abort is never taken for success.
+[[noreturn]] void end_program_on_ctrl_c();
