@@ -5,6 +5,7 @@
 
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/device_error.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
@@ -125,12 +126,15 @@ void show_status() {
 }
 
 void wait_key() {
-  int key;
-  do {
-    last_key.clear();
-    key = key_poll();
-    if (++key_wait_counter >= key_wait_counter_limit) key_wait_counter = 0;
-  } while (key == key_none);
+  last_key.clear();
+  // The wait sleeps until a key comes. The counter still counts the polls of a wait that looks
+  // for a key once a millisecond: one for each millisecond that passed, and the one that found
+  // the key.
+  const int64_t start = clock_ms();
+  const int key = key_read();
+  const int64_t polls = clock_ms() - start + 1;
+  key_wait_counter = static_cast<int>((key_wait_counter + polls % key_wait_counter_limit) %
+                                      key_wait_counter_limit);
   if (key == 0) {
     last_key = std::string(1, '\0') + static_cast<char>(key_read());
   } else {

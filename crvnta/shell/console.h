@@ -25,7 +25,8 @@ extern text_file run_log;
 extern std::string last_key;
 /// number_value() of the last key: the digit for "0" to "9", else 0.
 extern int menu_choice;
-/// Keyboard polls made by wait_key(), kept in 0 to 32674.
+/// Keyboard polls of wait_key() in this run, as if it looked for a key once a millisecond: one
+/// for each millisecond waited and one for each key. Kept in 0 to 32674.
 extern int key_wait_counter;
 /// One character, code 13: the prefix of the loaders' messages.
 extern const std::string carriage_return_text;
