@@ -461,7 +461,8 @@ TEST_F(reader, the_manual_is_a_readable_book) {
     int number = 0;
     while (std::getline(chapter, line)) {
       ++number;
-      EXPECT_LE(line.size(), 80u) << "line " << number;
+      // A printed chapter keeps TEMPSTR's worth of each line: the manual fits, so it prints whole.
+      EXPECT_LE(line.size(), decltype(TEMPSTR)::capacity) << "line " << number;
       for (char ch : line)
         EXPECT_TRUE(ch >= ' ' && ch <= '~') << "line " << number << " holds code " << int(ch);
     }
