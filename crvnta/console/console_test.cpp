@@ -1,4 +1,4 @@
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The message line and its copies. Every emit writes to the screen first, then the printer, then
 // the run log; printer and run-log faults go to the device error screen, which retries the write
 // that failed, so each text reaches them once.
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
 
-#include "crvnta/data/tables.h"
-#include "crvnta/shell/device_error.h"
+#include "crvnta/console/device_error.h"
+#include "crvnta/console/number_text.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -104,12 +104,6 @@ void emit_reversed() {
   colour_reversed();
   emit_inline();
   colour_normal();
-}
-
-void emit_car_line(int car) {
-  message_line = car_line(car) + message_suffix;
-  message_suffix.clear();
-  emit_line();
 }
 
 void show_status() {

@@ -15,7 +15,7 @@ inline constexpr int colour_bright_white = 15;
 inline constexpr int colour_blink = 16;
 
 extern std::string message_line;
-/// Extra text emit_car_line() appends after a car line; emptied by emit_line().
+/// Extra text a car line emit appends after a car line; emptied by emit_line().
 extern std::string message_suffix;
 extern bool printer_copy_flag;
 extern bool run_log_flag;
@@ -54,8 +54,6 @@ void emit_line();
 void emit_inline();
 void emit_highlighted();
 void emit_reversed();
-/// The car's car line followed by the message suffix, as a line.
-void emit_car_line(int car);
 
 /// Shows the message line on the status line, row 25, blue on white.
 void show_status();
