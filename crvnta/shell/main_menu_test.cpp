@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
