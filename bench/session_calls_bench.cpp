@@ -14,10 +14,11 @@
 #include <string>
 
 #include "bench/pty_run.h"
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/random.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 

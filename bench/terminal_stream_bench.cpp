@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/pty_run.h"
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/screen.h"

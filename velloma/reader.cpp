@@ -32,6 +32,8 @@ constexpr int widest_menu_name = 35;
 
 // The code the language runtime gave a failed disk read; the program ends with it.
 constexpr int disk_read_error = 100;
+// Without its book the reader has failed at its one job: a script or a menu entry must see it.
+constexpr int book_missing = 1;
 
 [[noreturn]] void config_read_failed(const device_fault& fault) {
   WINDOW(1, 1, 80, 25);
@@ -224,7 +226,7 @@ void CHECKFILE() {
     WRITELN("Cannot find file BOOK.CFG, which is essential.");
     WRITELN("Press any key to return to DOS");
     READKEY();
-    EXITPROC();
+    EXITPROC(book_missing);
   }
   if (name != config_name) {
     FIRSTTIME = true;
@@ -232,12 +234,12 @@ void CHECKFILE() {
   }
 }
 
-void EXITPROC() {
+void EXITPROC(int code) {
   file_abandon(INFILE);
   SOUNDDOWN();
   WINDOW(1, 1, 80, 25);
   TEXTCOLOR(15);
   TEXTBACKGROUND(0);
   CLRSCR();
-  platform_exit(0);
+  platform_exit(code);
 }

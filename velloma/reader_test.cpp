@@ -427,7 +427,7 @@ TEST_F(reader, missing_book_cfg_shows_two_lines_and_ends) {
   velloma_reset();
   test_speaker_clear();
   test_keys_type("x");
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 1);  // a failure, for a script or a menu entry that started the reader
   EXPECT_EQ(test_speaker_total_ms(), 141);
 }
 
@@ -461,7 +461,8 @@ TEST_F(reader, the_manual_is_a_readable_book) {
     int number = 0;
     while (std::getline(chapter, line)) {
       ++number;
-      EXPECT_LE(line.size(), 80u) << "line " << number;
+      // A printed chapter keeps TEMPSTR's worth of each line: the manual fits, so it prints whole.
+      EXPECT_LE(line.size(), decltype(TEMPSTR)::capacity) << "line " << number;
       for (char ch : line)
         EXPECT_TRUE(ch >= ' ' && ch <= '~') << "line " << number << " holds code " << int(ch);
     }

@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/device_error.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/device_error.h"
 #include "platform/clock.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // the step is tried again after a key.
 #include "crvnta/data/data_files.h"
 
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/device_error.h"
+#include "crvnta/console/console.h"
+#include "crvnta/console/device_error.h"
 
 void data_file_open(text_file& file, std::string_view dos_name) {
   device_retry(

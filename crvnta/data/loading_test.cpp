@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/screen.h"

@@ -3,10 +3,11 @@
 // load by the number text of that train. The RIP track keeps its train columns as read.
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 
 namespace {
 const std::string location_file_name = "LCTNCODE.DAT";

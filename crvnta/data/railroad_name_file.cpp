@@ -3,10 +3,11 @@
 // lines numbered 0 (comments) or 123 (a column ruler) are skipped.
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 
 namespace {
 

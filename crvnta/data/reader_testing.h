@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "platform/platform.h"
 #include "platform/testing/test_backends.h"
 

@@ -1,9 +1,10 @@
 // The tables, the lookups and the text helpers.
 #include "crvnta/data/tables.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
+
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 
 car_record car_status_table[max_cars + 1];
 int car_count = 0;
@@ -94,37 +95,6 @@ void waybill_lookup(int index) {
   wb.consignee_name = columns(record, 59, 77);
 }
 
-int number_value(std::string_view text) {
-  // Gather the number's characters (blanks skipped), then let strtod convert them exactly.
-  std::string number;
-  number.reserve(text.size());
-  bool any_digit = false, seen_point = false;
-  for (char ch : text) {
-    if (ch == ' ') continue;
-    if ((ch == '+' || ch == '-') && number.empty()) {
-      number.push_back(ch);
-    } else if (ch >= '0' && ch <= '9') {
-      number.push_back(ch);
-      any_digit = true;
-    } else if (ch == '.' && !seen_point) {
-      number.push_back(ch);
-      seen_point = true;
-    } else {
-      break;
-    }
-  }
-  if (!any_digit) return 0;
-  double value = std::strtod(number.c_str(), nullptr);
-  value = std::nearbyint(value);  // the default rounding mode sends a half to the even neighbour
-  if (value > 32767) return 32767;
-  if (value < -32768) return -32768;
-  return static_cast<int>(value);
-}
-
-std::string number_text(int value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
-}
-
 std::string car_line(int car) {
   return car_line(car_status_table[car]);
 }
@@ -163,6 +133,12 @@ car_record car_from_line(std::string_view line) {
   car.status = field(36, 2);
   car.train_number = field(39, 1);
   return car;
+}
+
+void emit_car_line(int car) {
+  message_line = car_line(car) + message_suffix;
+  message_suffix.clear();
+  emit_line();
 }
 
 char train_digit(int train_number) {

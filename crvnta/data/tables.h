@@ -165,14 +165,10 @@ void waybill_lookup(int index);
 
 // ---- text helpers ------------------------------------------------------------------------------
 
-/// A text read as a decimal number, rounded half to even, kept in 16 bits. Blanks are skipped
-/// wherever they stand; reading stops at the first character that cannot continue the number.
-int number_value(std::string_view text);
-/// An integer's digits after one blank (zero or more) or "-" (negative).
-std::string number_text(int value);
-
 /// The 41-character car line of car `car`: its nine fields, each followed by one blank.
 std::string car_line(int car);
+/// Emits the car's car line followed by the message suffix, as a line.
+void emit_car_line(int car);
 /// The car line of a car record that need not stand in the table.
 std::string car_line(const car_record& car);
 /// The car a car line holds, each field from its columns: car_line() read back. A field beyond

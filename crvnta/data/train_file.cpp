@@ -3,10 +3,11 @@
 // interchange (type 3). Train 10 may be an outbound interchange; nothing looks past train 10.
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 
 void train_file_fail() {
   // The message line still holds the last line read.

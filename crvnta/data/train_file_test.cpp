@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/testing/test_platform.h"

@@ -3,10 +3,11 @@
 // train, so the RIP track can not be named on one.
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/reports.h"
-#include "crvnta/shell/console.h"
 #include "platform/keyboard.h"
 
 namespace {

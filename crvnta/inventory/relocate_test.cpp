@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/screen.h"

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
 
 namespace {

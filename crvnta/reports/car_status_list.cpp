@@ -1,8 +1,8 @@
 // The car status list: every car's car line under the name of its file, straight to the
 // screen, the printer and the run log; no prompt and no set-up codes.
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/reports.h"
-#include "crvnta/shell/console.h"
 
 void print_car_status_list() {
   printer_job_begin("CARSTATUS-" + car_status_file_number, "CAR STATUS " + car_status_file_name);

@@ -3,10 +3,11 @@
 // the printer copy on, so the run log gets it too; only the set-up codes go to the printer alone.
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/print_preparation.h"
 #include "crvnta/reports/reports.h"
-#include "crvnta/shell/console.h"
 #include "platform/clock.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // line (so the run log sees them); the help text and the set-up codes do not.
 #include "crvnta/reports/print_preparation.h"
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "crvnta/testing/program_fixture.h"
 
 namespace reports_test {

@@ -2,11 +2,11 @@
 // yard on it. Its lines go to the screen and the printer only, never through the message line.
 #include <string>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/car_entries.h"
 #include "crvnta/reports/print_preparation.h"
 #include "crvnta/reports/reports.h"
-#include "crvnta/shell/console.h"
 
 void print_switchlist() {
   if (!ready_to_print("READY TO PRINT SWITCHLIST, turn on printer", 16)) return;

@@ -2,11 +2,11 @@
 // sections its train type has. Lines go to the screen and the printer only.
 #include <string>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/car_entries.h"
 #include "crvnta/reports/print_preparation.h"
 #include "crvnta/reports/reports.h"
-#include "crvnta/shell/console.h"
 
 namespace {
 

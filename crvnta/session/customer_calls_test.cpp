@@ -1,3 +1,4 @@
+#include "crvnta/console/number_text.h"
 #include "crvnta/session/session_test_fixture.h"
 
 namespace {

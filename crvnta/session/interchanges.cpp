@@ -2,9 +2,9 @@
 // interchange come back on its inbound, the next train in the table, when that runs; then every
 // car takes the status its move of today leads to. Interim statuses stay, so the stored file
 // still holds today's moves.
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Adding loads to the trains: every yard load goes to the train that serves its consignee when
 // that train runs and the consignee's track can take another car today. Cancelled trains' loads
 // go back to the pool. The day's counting starts here.
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
 
 void add_loads_to_trains() {
   phase_heading(28, "Adding LOADS to the trains");

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "crvnta/testing/program_fixture.h"
 

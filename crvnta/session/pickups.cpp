@@ -2,10 +2,11 @@
 // train runs are picked up, first wherever a track would overflow with today's setouts, then at
 // random until the return size is reached. The car marks say which cars are still candidates
 // for the random step: 0 a candidate, 1 any other car.
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/random.h"
 
 namespace {
 

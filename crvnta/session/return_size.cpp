@@ -4,11 +4,12 @@
 #include <cctype>
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/random.h"
 
 namespace {
 

@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/reports.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
 
 int return_bias = 0;
+bool single_step_flag = false;
 
 int local_setouts = 0;
 int outbound_interchange_cars = 0;
@@ -29,6 +31,7 @@ void pause_with(const std::string& text) {
 
 void session_reset() {
   return_bias = 0;
+  single_step_flag = false;
   local_setouts = 0;
   outbound_interchange_cars = 0;
   pickups = 0;

@@ -7,12 +7,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/programmers_menu.h"
-#include "crvnta/shell/random.h"
 #include "crvnta/testing/program_fixture.h"
 
 class session_test : public program_test {

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
 #include "platform/screen.h"
 
 int selection_cycle = 0;

@@ -1,9 +1,9 @@
 // Finding loads in the yard: clears yesterday's moves from every car, settles the RIP track and
 // the cars without a consignee, returns yard empties to the pool and counts the yard loads that
 // wait for each train.
+#include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/session/session_internal.h"
-#include "crvnta/shell/console.h"
 
 void find_loads_in_yard() {
   phase_heading(28, "Finding LOADS in the Yard");

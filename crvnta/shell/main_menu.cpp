@@ -3,14 +3,15 @@
 
 #include <string>
 
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/inventory/relocate.h"
 #include "crvnta/reports/reports.h"
 #include "crvnta/session/session.h"
-#include "crvnta/shell/console.h"
 #include "crvnta/shell/programmers_menu.h"
-#include "crvnta/shell/random.h"
 #include "platform/screen.h"
 
 const std::string revision_date = "03/09/92";

@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "crvnta/shell/console.h"
-#include "crvnta/shell/device_error.h"
+#include "crvnta/console/console.h"
+#include "crvnta/console/device_error.h"
+#include "crvnta/session/session.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-
-bool single_step_flag = false;
 
 namespace {
 
@@ -141,6 +140,5 @@ void programmers_menu() {
 void programmers_menu_reset() {
   run_log_text = "NO";
   single_step_text = "NO";
-  single_step_flag = false;
   access_granted_flag = false;
 }

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
+#include "crvnta/session/session.h"
 #include "crvnta/shell/main_menu.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/keyboard.h"

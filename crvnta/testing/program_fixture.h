@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "crvnta/console/console.h"
 #include "crvnta/data/reader_testing.h"
 #include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/testing/test_platform.h"
 

@@ -29,7 +29,8 @@ void test_keys_type(std::string_view text);
 void test_keys_push(int code);
 /// A function or cursor key: 0, then the scan code.
 void test_keys_function(int scan);
-/// The next `polls` non-blocking polls (and key-waiting checks) find nothing.
+/// The next `polls` non-blocking polls (and key-waiting checks) find nothing; a blocking read
+/// that meets them waits one virtual millisecond for each.
 void test_keys_idle(int polls);
 /// Keys already waiting in the buffer: the next discard drops them.
 void test_keys_type_ahead(std::string_view text);

@@ -65,6 +65,7 @@ class scripted_keys : public key_source {
         virtual_ms += wait_ms;
         return key_none;
       }
+      ++virtual_ms;  // a blocking read waits on: one millisecond for each idle entry
     }
   }
   bool key_waiting() override {

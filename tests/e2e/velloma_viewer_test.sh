@@ -23,7 +23,7 @@ e2e_expect_screen_line 24 "$(line 24)"
 e2e_expect_screen_line 25 "$status"
 
 e2e_keys PageDown
-e2e_wait_for "$(line 47)"
+e2e_wait_gone "$(line 1)"  # the chapter's title stands on its first line only
 e2e_expect_screen_line 1 "$(line 24)"
 e2e_expect_screen_line 24 "$(line 47)"
 

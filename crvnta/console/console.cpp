@@ -1,10 +1,11 @@
 // The message line and its copies. Every emit writes to the screen first, then the printer, then
 // the run log; printer and run-log faults go to the device error screen, which retries the write
 // that failed, so each text reaches them once.
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
 
-#include "crvnta/data/tables.h"
-#include "crvnta/shell/device_error.h"
+#include "crvnta/console/device_error.h"
+#include "crvnta/console/number_text.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
@@ -105,12 +106,6 @@ void emit_reversed() {
   colour_normal();
 }
 
-void emit_car_line(int car) {
-  message_line = car_line(car) + message_suffix;
-  message_suffix.clear();
-  emit_line();
-}
-
 void show_status() {
   int left, top, right, bottom;
   screen_window_get(left, top, right, bottom);
@@ -125,18 +120,21 @@ void show_status() {
 }
 
 void wait_key() {
-  int key;
-  do {
-    last_key.clear();
-    key = key_poll();
-    if (++key_wait_counter >= key_wait_counter_limit) key_wait_counter = 0;
-  } while (key == key_none);
+  last_key.clear();
+  // The wait sleeps until a key comes. The counter still counts the polls of a wait that looks
+  // for a key once a millisecond: one for each millisecond that passed, and the one that found
+  // the key.
+  const int64_t start = clock_ms();
+  const int key = key_read();
+  const int64_t polls = clock_ms() - start + 1;
+  key_wait_counter = static_cast<int>((key_wait_counter + polls % key_wait_counter_limit) %
+                                      key_wait_counter_limit);
   if (key == 0) {
     last_key = std::string(1, '\0') + static_cast<char>(key_read());
   } else {
     last_key = std::string(1, static_cast<char>(key));
   }
-  if (key == key_ctrl_c) end_program();
+  if (key == key_ctrl_c) end_program_on_ctrl_c();
   menu_choice = number_value(last_key);
 }
 
@@ -152,7 +150,7 @@ void pause_screen() {
 
 std::string read_typed_line(size_t capacity, bool masked) {
   std::string text;
-  if (!key_read_line(text, capacity, masked)) end_program();
+  if (!key_read_line(text, capacity, masked)) end_program_on_ctrl_c();
   return text;
 }
 
@@ -182,4 +180,8 @@ void end_program() {
 
 void end_program_on_data_error() {
   platform_exit(1);
+}
+
+void end_program_on_ctrl_c() {
+  platform_exit(exit_ctrl_c);
 }

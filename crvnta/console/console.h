@@ -15,7 +15,7 @@ inline constexpr int colour_bright_white = 15;
 inline constexpr int colour_blink = 16;
 
 extern std::string message_line;
-/// Extra text emit_car_line() appends after a car line; emptied by emit_line().
+/// Extra text a car line emit appends after a car line; emptied by emit_line().
 extern std::string message_suffix;
 extern bool printer_copy_flag;
 extern bool run_log_flag;
@@ -25,7 +25,8 @@ extern text_file run_log;
 extern std::string last_key;
 /// number_value() of the last key: the digit for "0" to "9", else 0.
 extern int menu_choice;
-/// Keyboard polls made by wait_key(), kept in 0 to 32674.
+/// Keyboard polls of wait_key() in this run, as if it looked for a key once a millisecond: one
+/// for each millisecond waited and one for each key. Kept in 0 to 32674.
 extern int key_wait_counter;
 /// One character, code 13: the prefix of the loaders' messages.
 extern const std::string carriage_return_text;
@@ -53,8 +54,6 @@ void emit_line();
 void emit_inline();
 void emit_highlighted();
 void emit_reversed();
-/// The car's car line followed by the message suffix, as a line.
-void emit_car_line(int car);
 
 /// Shows the message line on the status line, row 25, blue on white.
 void show_status();
@@ -83,3 +82,6 @@ void printer_job_done();
 /// Closes every file and ends the program after a bad data file, with exit code 1, so a script
 /// that runs the program sees that it failed.
 [[noreturn]] void end_program_on_data_error();
+/// Closes every file and ends the program after Ctrl-C with status 130, as a shell reports an
+/// interrupted command: an abort is never taken for success.
+[[noreturn]] void end_program_on_ctrl_c();

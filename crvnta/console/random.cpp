@@ -1,4 +1,4 @@
-#include "crvnta/shell/random.h"
+#include "crvnta/console/random.h"
 
 #include <random>
 

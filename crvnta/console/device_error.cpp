@@ -1,11 +1,11 @@
 // The one handler of run-time errors. The notice is written at the cursor, wherever the caller's
 // output stands; the status line shows the system's reason while the notice waits for its key.
-#include "crvnta/shell/device_error.h"
+#include "crvnta/console/device_error.h"
 
 #include <string>
 
-#include "crvnta/data/tables.h"
-#include "crvnta/shell/console.h"
+#include "crvnta/console/console.h"
+#include "crvnta/console/number_text.h"
 #include "platform/screen.h"
 
 device_fault last_device_fault;
