@@ -189,8 +189,7 @@ bool print_job_pdf(const print_job& job, paper_size paper, std::string& pdf, std
   for (const line& l : lines) {
     if (l.runs.empty()) continue;
     const style s = l.runs.front().s;
-    if (std::any_of(l.runs.begin(), l.runs.end(), [s](const run& r) { return r.s != s; }))
-      continue;
+    if (std::any_of(l.runs.begin(), l.runs.end(), [s](const run& r) { return r.s != s; })) continue;
     const int chars = inked_chars(l);
     if (chars > 0) size[s] = std::min(size[s], text_width / (advance[s] * chars));
   }
