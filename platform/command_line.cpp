@@ -28,8 +28,7 @@ int command_line_answer(int argc, const char* const* argv, const char* name, con
   return 0;
 }
 
-void platform_command_line(int argc, const char* const* argv, const char* name,
-                           const char* usage) {
+void platform_command_line(int argc, const char* const* argv, const char* name, const char* usage) {
   const int status = command_line_answer(argc, argv, name, usage, stdout, stderr);
   if (status >= 0) std::exit(status);
 }

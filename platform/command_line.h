@@ -16,5 +16,4 @@ int command_line_answer(int argc, const char* const* argv, const char* name, con
 
 /// command_line_answer() on standard output and standard error; ends the process with its
 /// status unless the program is to run.
-void platform_command_line(int argc, const char* const* argv, const char* name,
-                           const char* usage);
+void platform_command_line(int argc, const char* const* argv, const char* name, const char* usage);

@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* config_name = "book.cfg";
 constexpr int title_lines = 5;
+// The most of a BOOK.CFG line any of its strings can hold; the rest of a line is passed over.
+constexpr size_t config_line_capacity = 255;
 
 // The widest chapter name whose menu box still ends at column 80: the box of width w starts at
 // column 40 + (40 - w) div 2 and its right edge stands 3 columns past the text.
@@ -54,7 +56,7 @@ constexpr int book_missing = 1;
 std::string next_config_line() {
   std::string line;
   device_fault fault;
-  switch (file_read_line(INFILE, line, fault)) {
+  switch (file_read_line(INFILE, line, config_line_capacity, fault)) {
     case read_result::line:
       return line;
     case read_result::end:

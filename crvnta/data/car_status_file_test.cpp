@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -312,7 +313,8 @@ TEST_F(CarStatusFile, AnInterruptedStoreLeavesEveryFileAsItWas) {
 TEST_F(CarStatusFile, AStoreStoppedBeforeLastRunLeavesItNamingTheOldFile) {
   test_write_file("CRVNTA.1", car_status_text(sample_cars));
   load();
-  std::filesystem::create_directory(".LASTRUN.FIL.partial");  // LASTRUN.FIL can not be written
+  // LASTRUN.FIL can not be written: its temporary name is taken by a directory.
+  std::filesystem::create_directory(".LASTRUN.FIL." + std::to_string(::getpid()) + ".partial");
   test_keys_type("x");
   test_keys_push(3);
   EXPECT_THROW(store_new_car_status(), program_exit);
