@@ -196,6 +196,10 @@ class terminal_display : public display {
 }  // namespace
 
 void platform_start_terminal() {
+  // A printer setting that means nothing is said before the screen starts, not at the first
+  // print, where the only way on would be to end the program.
+  const std::string printer_error = printer_settings_read().error;
+  if (!printer_error.empty()) fail_start(printer_error.c_str());
   if (!isatty(tty_in))
     fail_start("standard input is not a terminal; start the program in a terminal window");
   if (!isatty(tty_out))
