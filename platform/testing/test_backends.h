@@ -96,6 +96,8 @@ const std::vector<screen_snapshot>& test_screen_at_keys();
 void test_screen_snapshots_off();
 
 // ---- files ------------------------------------------------------------------------------------
+/// The temporary working directory of this test.
+const std::string& test_workdir();
 void test_write_file(const std::string& name, std::string_view bytes);
 std::string test_read_file(const std::string& name);
 bool test_file_exists(const std::string& name);

@@ -265,6 +265,9 @@ void test_screen_snapshots_off() {
   snapshots_on = false;
 }
 
+const std::string& test_workdir() {
+  return workdir;
+}
 void test_write_file(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
