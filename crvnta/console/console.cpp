@@ -154,8 +154,20 @@ std::string read_typed_line(size_t capacity, bool masked) {
   return text;
 }
 
+void printer_job_begin(const std::string& name, const std::string& title) {
+  printer_start_job(name, title);
+}
+
 void printer_send(const std::string& bytes) {
   device_retry([&](device_fault& fault) { return printer_write(bytes, fault); });
+}
+
+void printer_send_code(int code, const std::string& bytes, bool line_end) {
+  device_retry([&](device_fault& fault) { return printer_code(code, bytes, line_end, fault); });
+}
+
+void printer_train_begins(const std::string& title) {
+  device_retry([&](device_fault& fault) { return printer_train_start(title, fault); });
 }
 
 void printer_job_done() {

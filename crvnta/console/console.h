@@ -65,9 +65,16 @@ void pause_screen();
 /// Echoed line input at the cursor; Ctrl-C ends the program.
 std::string read_typed_line(size_t capacity, bool masked = false);
 
+/// Starts a print job (one printed list), named after the list and the car status file's
+/// number ("SWITCHLIST-2"); `title` stands at the foot of its PDF pages.
+void printer_job_begin(const std::string& name, const std::string& title);
 /// Sends bytes to the printer through the device error screen, so they arrive exactly once.
 void printer_send(const std::string& bytes);
-/// Ends the current print job (one printed list).
+/// Sends printer set-up code `code` with its bytes, and CR LF when `line_end`.
+void printer_send_code(int code, const std::string& bytes, bool line_end);
+/// Marks where one train's wheeler list starts, with its title.
+void printer_train_begins(const std::string& title);
+/// Ends the current print job; a job that fails to go out is offered again whole.
 void printer_job_done();
 
 /// Closes every file and ends the program.

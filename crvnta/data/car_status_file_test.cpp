@@ -165,12 +165,12 @@ TEST_F(CarStatusFile, TheStoredFileIsTheHeaderAndOneCarLinePerCar) {
 struct failing_printer : printer_sink {
   int ok;
   explicit failing_printer(int ok_writes) : ok(ok_writes) {}
-  bool write(std::string_view, device_fault& fault) override {
+  bool add(const print_job&, const print_piece&, device_fault& fault) override {
     if (ok-- > 0) return true;
     device_fault_set(fault, "LPT1", EIO);
     return false;
   }
-  bool end_job(device_fault&) override { return true; }
+  bool end_job(const print_job&, device_fault&) override { return true; }
 };
 
 TEST_F(CarStatusFile, TheStoresMessagesStandAtRowsNineAndEleven) {
