@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "crvnta/session/session_test_fixture.h"
+#include "crvnta/testing/session_test_fixture.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/platform.h"
 

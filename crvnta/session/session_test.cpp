@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "crvnta/session/session_test_fixture.h"
+#include "crvnta/testing/session_test_fixture.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/platform.h"
 

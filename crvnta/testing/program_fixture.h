@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "crvnta/console/console.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/reader_testing.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/main_menu.h"
 #include "platform/testing/test_platform.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/reader_testing.h"
 #include "crvnta/data/tables.h"
 #include "platform/testing/fuzz_harness.h"
 
