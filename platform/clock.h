@@ -10,4 +10,3 @@ std::string clock_today();
 std::string clock_stamp();
 /// Milliseconds on a monotonic clock.
 int64_t clock_ms();
-void clock_sleep_ms(int ms);
