@@ -19,6 +19,7 @@ declare -A seeds=(
   [last_run_file_fuzzer]="railroad/LASTRUN.FIL"
   [book_config_fuzzer]="manual/BOOK.CFG velloma/testdata/*.cfg"
   [chapter_lines_fuzzer]="manual/*.TXT"
+  [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/*"
 )
 
 # The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
