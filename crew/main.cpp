@@ -16,6 +16,8 @@
 
 #include "crew/qr_code.h"
 #include "crew/server.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
 #include "platform/version.h"
 
 namespace {
@@ -106,33 +108,31 @@ void show_addresses(const listen_address& address, uint16_t port) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
+  // --listen takes a value; the rest of the command line answers as every program's does.
   std::string listen_text = "127.0.0.1:8080";
+  std::vector<const char*> others{argv[0]};
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
-    if (argument == "--help") {
-      std::fputs(usage, stdout);
-      return 0;
-    }
-    if (argument == "--version") {
-      std::printf("crvnta-crew %s\n", platform_version);
-      return 0;
-    }
-    if (argument == "--listen" && i + 1 < argc) {
+    if (argument == "--listen") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr,
+                     "crvnta-crew: \"--listen\" needs ADDRESS:PORT; \"crvnta-crew --help\" "
+                     "shows the usage\n");
+        return exit_usage;
+      }
       listen_text = argv[++i];
     } else if (argument.rfind("--listen=", 0) == 0) {
       listen_text = argument.substr(9);
     } else {
-      std::fprintf(stderr, "crvnta-crew: %s '%s'\nTry 'crvnta-crew --help'.\n",
-                   argument == "--listen" ? "an address is missing after" : "unknown argument",
-                   argument.c_str());
-      return 2;
+      others.push_back(argv[i]);
     }
   }
+  platform_command_line(static_cast<int>(others.size()), others.data(), "crvnta-crew", usage);
   listen_address address;
   std::string error;
   if (!listen_address_parse(listen_text, address, error)) {
     std::fprintf(stderr, "crvnta-crew: --listen %s\n", error.c_str());
-    return 2;
+    return exit_usage;
   }
 
   // The server's threads inherit this mask, so the signals that end the program reach only the
@@ -161,5 +161,5 @@ int main(int argc, char** argv) {
   sigwait(&ending, &signal_number);
   crew_server_stop(server);
   std::printf("crvnta-crew: stopped\n");
-  return signal_number == SIGINT ? 130 : 0;
+  return signal_number == SIGINT ? exit_ctrl_c : 0;
 }

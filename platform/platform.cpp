@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ bool ended = false;
 void close_everything() {
   files_close_all();
   backend_speaker().stop();
-  device_fault ignored;
-  backend_printer().end_job(ignored);
+  // Only a print that failed and was given up with Ctrl-C is still open here.
+  printer_abandon_job();
   if (display* d = backend_display()) {
     d->flush();
     d->restore();

@@ -8,6 +8,9 @@ struct program_exit {
   int code;
 };
 
+/// The exit status after Ctrl-C: what a shell reports for a command it interrupted (128 + SIGINT).
+inline constexpr int exit_ctrl_c = 130;
+
 /// Starts the real backends: the terminal through ncurses, the LPT1 printer, the speaker,
 /// the system clock. Installs the signal handlers that restore the terminal.
 void platform_start_terminal();

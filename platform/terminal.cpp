@@ -30,6 +30,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "platform/terminal_frame.h"
 
 // Last: tstate.h defines a macro for every terminal capability (lines, tone, key_enter, ...).
@@ -549,6 +550,10 @@ void curses_reset_bytes(undo_step& step) {
 }  // namespace
 
 void platform_start_terminal() {
+  // A printer setting that means nothing is said before the screen starts, not at the first
+  // print, where the only way on would be to end the program.
+  const std::string printer_error = printer_settings_read().error;
+  if (!printer_error.empty()) fail_start(printer_error.c_str());
   if (!isatty(tty_in))
     fail_start("standard input is not a terminal; start the program in a terminal window");
   if (!isatty(tty_out))

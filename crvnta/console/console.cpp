@@ -5,6 +5,7 @@
 
 #include "crvnta/console/device_error.h"
 #include "crvnta/console/number_text.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
@@ -119,18 +120,21 @@ void show_status() {
 }
 
 void wait_key() {
-  int key;
-  do {
-    last_key.clear();
-    key = key_poll();
-    if (++key_wait_counter >= key_wait_counter_limit) key_wait_counter = 0;
-  } while (key == key_none);
+  last_key.clear();
+  // The wait sleeps until a key comes. The counter still counts the polls of a wait that looks
+  // for a key once a millisecond: one for each millisecond that passed, and the one that found
+  // the key.
+  const int64_t start = clock_ms();
+  const int key = key_read();
+  const int64_t polls = clock_ms() - start + 1;
+  key_wait_counter = static_cast<int>((key_wait_counter + polls % key_wait_counter_limit) %
+                                      key_wait_counter_limit);
   if (key == 0) {
     last_key = std::string(1, '\0') + static_cast<char>(key_read());
   } else {
     last_key = std::string(1, static_cast<char>(key));
   }
-  if (key == key_ctrl_c) end_program();
+  if (key == key_ctrl_c) end_program_on_ctrl_c();
   menu_choice = number_value(last_key);
 }
 
@@ -146,12 +150,24 @@ void pause_screen() {
 
 std::string read_typed_line(size_t capacity, bool masked) {
   std::string text;
-  if (!key_read_line(text, capacity, masked)) end_program();
+  if (!key_read_line(text, capacity, masked)) end_program_on_ctrl_c();
   return text;
+}
+
+void printer_job_begin(const std::string& name, const std::string& title) {
+  printer_start_job(name, title);
 }
 
 void printer_send(const std::string& bytes) {
   device_retry([&](device_fault& fault) { return printer_write(bytes, fault); });
+}
+
+void printer_send_code(int code, const std::string& bytes, bool line_end) {
+  device_retry([&](device_fault& fault) { return printer_code(code, bytes, line_end, fault); });
+}
+
+void printer_train_begins(const std::string& title) {
+  device_retry([&](device_fault& fault) { return printer_train_start(title, fault); });
 }
 
 void printer_job_done() {
@@ -164,4 +180,8 @@ void end_program() {
 
 void end_program_on_data_error() {
   platform_exit(1);
+}
+
+void end_program_on_ctrl_c() {
+  platform_exit(exit_ctrl_c);
 }

@@ -91,24 +91,40 @@ TEST_F(ConsoleTest, TheStatusLineKeepsItsTextWhileTheWindowScrollsAndClears) {
   EXPECT_EQ(screen_text_colour_get(), 7);
 }
 
-TEST_F(ConsoleTest, WaitKeyCountsPollsWrapsTheCounterAndSetsTheMenuChoice) {
-  test_keys_idle(4);
-  test_keys_type("5");
-  wait_key();
-  EXPECT_EQ(key_wait_counter, 5);
-  EXPECT_EQ(last_key, "5");
-  EXPECT_EQ(menu_choice, 5);
+// The wait sleeps until the key comes; the counter moves as a wait polling once a millisecond
+// would have moved it, so a railroad seeded after the same wait draws the same session.
+TEST_F(ConsoleTest, WaitKeyCountsAPollForEachMillisecondWaitedAndWraps) {
+  struct {
+    int counter_before, waited_ms, counter_after;
+  } cases[] = {
+      {0, 0, 1},             // a key already waiting: one poll
+      {0, 4, 5},             // four empty polls, then the key
+      {100, 1986, 2087},     //
+      {32673, 1, 0},         // the 32675th poll wraps to 0 ...
+      {32674, 0, 0},         //
+      {0, 32675, 1},         // ... and the count goes on from there
+      {5, 100000, 1981},     // a long wait wraps more than once: (5 + 100001) mod 32675
+      {32674, 65349, 32674}  // two whole turns
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.counter_before << " + " << c.waited_ms << " ms");
+    key_wait_counter = c.counter_before;
+    test_keys_idle(c.waited_ms);
+    test_keys_type("5");
+    wait_key();
+    EXPECT_EQ(key_wait_counter, c.counter_after);
+    EXPECT_EQ(last_key, "5");
+    EXPECT_EQ(menu_choice, 5);
+  }
+}
 
-  key_wait_counter = 32673;
-  test_keys_idle(1);
+TEST_F(ConsoleTest, AFunctionKeyAtTheWaitIsItsTwoCodesAndMenuChoiceZero) {
+  test_keys_idle(2);
   test_keys_function(scan_f1);
   wait_key();
-  EXPECT_EQ(key_wait_counter, 0);  // the 32675th poll wraps to 0
   EXPECT_EQ(last_key, std::string("\0;", 2));
   EXPECT_EQ(menu_choice, 0);
-  test_keys_type("x");
-  wait_key();
-  EXPECT_EQ(key_wait_counter, 1);
+  EXPECT_EQ(key_wait_counter, 3);  // the scan code that follows is not a poll of its own
 }
 
 TEST_F(ConsoleTest, CtrlCAtAKeyWaitEndsTheProgram) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -164,12 +165,12 @@ TEST_F(CarStatusFile, TheStoredFileIsTheHeaderAndOneCarLinePerCar) {
 struct failing_printer : printer_sink {
   int ok;
   explicit failing_printer(int ok_writes) : ok(ok_writes) {}
-  bool write(std::string_view, device_fault& fault) override {
+  bool add(const print_job&, const print_piece&, device_fault& fault) override {
     if (ok-- > 0) return true;
     device_fault_set(fault, "LPT1", EIO);
     return false;
   }
-  bool end_job(device_fault&) override { return true; }
+  bool end_job(const print_job&, device_fault&) override { return true; }
 };
 
 TEST_F(CarStatusFile, TheStoresMessagesStandAtRowsNineAndEleven) {
@@ -312,7 +313,8 @@ TEST_F(CarStatusFile, AnInterruptedStoreLeavesEveryFileAsItWas) {
 TEST_F(CarStatusFile, AStoreStoppedBeforeLastRunLeavesItNamingTheOldFile) {
   test_write_file("CRVNTA.1", car_status_text(sample_cars));
   load();
-  std::filesystem::create_directory(".LASTRUN.FIL.partial");  // LASTRUN.FIL can not be written
+  // LASTRUN.FIL can not be written: its temporary name is taken by a directory.
+  std::filesystem::create_directory(".LASTRUN.FIL." + std::to_string(::getpid()) + ".partial");
   test_keys_type("x");
   test_keys_push(3);
   EXPECT_THROW(store_new_car_status(), program_exit);

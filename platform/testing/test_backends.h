@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/printer.h"
 #include "platform/screen.h"
 
 /// Thrown when a program waits for a key and the script has none left: the test fails there.
@@ -28,7 +29,8 @@ void test_keys_type(std::string_view text);
 void test_keys_push(int code);
 /// A function or cursor key: 0, then the scan code.
 void test_keys_function(int scan);
-/// The next `polls` non-blocking polls (and key-waiting checks) find nothing.
+/// The next `polls` non-blocking polls (and key-waiting checks) find nothing; a blocking read
+/// that meets them waits one virtual millisecond for each.
 void test_keys_idle(int polls);
 /// Keys already waiting in the buffer: the next discard drops them.
 void test_keys_type_ahead(std::string_view text);
@@ -44,6 +46,8 @@ void test_keys_on_take(std::function<void(size_t taken)> action);
 const std::string& test_printer_bytes();
 /// The jobs ended so far, each its bytes.
 const std::vector<std::string>& test_printer_jobs();
+/// The same jobs as the program made them: name, title and pieces.
+const std::vector<print_job>& test_printer_job_records();
 /// The next `writes` printer writes fail with the system error `err`.
 void test_printer_fail(int writes, int err);
 /// As test_printer_fail, after `good_writes` more writes have succeeded.

@@ -28,6 +28,7 @@ std::deque<scripted_key> script;
 std::string printed;
 std::string job;
 std::vector<std::string> jobs;
+std::vector<print_job> job_records;
 int printer_good_writes = 0;  // writes that succeed before the failures begin
 int printer_failures = 0;
 int printer_failure_err = 0;
@@ -64,6 +65,7 @@ class scripted_keys : public key_source {
         virtual_ms += wait_ms;
         return key_none;
       }
+      ++virtual_ms;  // a blocking read waits on: one millisecond for each idle entry
     }
   }
   bool key_waiting() override {
@@ -81,7 +83,8 @@ class scripted_keys : public key_source {
 
 class recording_printer : public printer_sink {
  public:
-  bool write(std::string_view bytes, device_fault& fault) override {
+  bool add(const print_job&, const print_piece& piece, device_fault& fault) override {
+    if (piece.kind == print_piece::train_start) return true;  // no write: nothing can fail
     if (printer_good_writes > 0) {
       --printer_good_writes;
     } else if (printer_failures > 0) {
@@ -89,15 +92,20 @@ class recording_printer : public printer_sink {
       device_fault_set(fault, "LPT1", printer_failure_err);
       return false;
     }
+    const std::string bytes = print_piece_raw(piece);
     printed.append(bytes);
     job.append(bytes);
     return true;
   }
-  bool end_job(device_fault&) override {
-    if (!job.empty()) jobs.push_back(job);
+  bool end_job(const print_job& whole, device_fault&) override {
+    if (!job.empty()) {
+      jobs.push_back(job);
+      job_records.push_back(whole);
+    }
     job.clear();
     return true;
   }
+  void abandon() override { job.clear(); }
 };
 
 class recording_speaker : public speaker_device {
@@ -124,6 +132,7 @@ void test_platform_install() {
   printed.clear();
   job.clear();
   jobs.clear();
+  job_records.clear();
   printer_good_writes = 0;
   printer_failures = 0;
   speaker_log.clear();
@@ -184,6 +193,9 @@ const std::string& test_printer_bytes() {
 }
 const std::vector<std::string>& test_printer_jobs() {
   return jobs;
+}
+const std::vector<print_job>& test_printer_job_records() {
+  return job_records;
 }
 void test_printer_fail(int writes, int err) {
   printer_failures = writes;
