@@ -55,10 +55,6 @@ std::unique_ptr<display> display_;
 
 }  // namespace
 
-speaker_device* silent_speaker_new() {
-  return new silent_speaker;
-}
-
 void backend_set_keys(key_source* k) {
   keys.reset(k);
 }

@@ -83,8 +83,6 @@ display* backend_display();
 
 /// The printer the settings LPT1, LPT1_FORMAT and LPT1_PAPER describe.
 printer_sink* lpt1_printer_from_setting();
-/// A speaker that keeps the timing of tones without sound.
-speaker_device* silent_speaker_new();
 /// A speaker heard through the system's sound server; null when the build has no sound support
 /// or no server can be reached (the caller then keeps the silent speaker).
 speaker_device* audible_speaker_new();

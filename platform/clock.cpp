@@ -8,6 +8,3 @@ std::string clock_today() {
 int64_t clock_ms() {
   return backend_clock().now_ms();
 }
-void clock_sleep_ms(int ms) {
-  backend_clock().sleep_ms(ms);
-}

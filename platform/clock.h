@@ -8,4 +8,3 @@
 std::string clock_today();
 /// Milliseconds on a monotonic clock.
 int64_t clock_ms();
-void clock_sleep_ms(int ms);

@@ -5,8 +5,10 @@
 # Usage: command_line_test.sh BUILD_DIR VERSION
 build=$1 version=$2
 failures=0
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out=$work/out err=$work/err
+cd "$work" || exit 1  # a run without arguments may leave files in its folder
 
 # check PROGRAM STATUS FIRST-STDOUT-LINE STDERR [ARGUMENT...]
 check() {
