@@ -24,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for library in libncursesw6 libtinfo6 libc6; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$(field Depends)" || e2e_fail "Depends lacks $library: $(field Depends)"
 done
-for optional in cups-client man-db; do
+for optional in cups-client man-db fonts-dejavu-core; do
   grep -q "$optional" <<<"$(field Recommends)" || e2e_fail "Recommends lacks $optional"
 done
 
