@@ -37,8 +37,7 @@ const pulse_simple_api* pulse_simple() {
     if (!library) return nullptr;
     static pulse_simple_api found;
     found.open = reinterpret_cast<decltype(&pa_simple_new)>(::dlsym(library, "pa_simple_new"));
-    found.write =
-        reinterpret_cast<decltype(&pa_simple_write)>(::dlsym(library, "pa_simple_write"));
+    found.write = reinterpret_cast<decltype(&pa_simple_write)>(::dlsym(library, "pa_simple_write"));
     found.free = reinterpret_cast<decltype(&pa_simple_free)>(::dlsym(library, "pa_simple_free"));
     if (!found.open || !found.write || !found.free) return nullptr;
     return &found;
@@ -80,8 +79,8 @@ speaker_device* audible_speaker_new() {
   attr.minreq = static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
-  pa_simple* stream = api->open(nullptr, program_invocation_short_name, PA_STREAM_PLAYBACK,
-                                nullptr, "speaker", &sample_format, nullptr, &attr, &error);
+  pa_simple* stream = api->open(nullptr, program_invocation_short_name, PA_STREAM_PLAYBACK, nullptr,
+                                "speaker", &sample_format, nullptr, &attr, &error);
   if (!stream) return nullptr;
   auto sink = std::make_unique<pulse_sink>(*api, stream);
   try {
