@@ -21,6 +21,7 @@ declare -A seeds=(
   [book_config_fuzzer]="manual/BOOK.CFG velloma/testdata/*.cfg"
   [chapter_lines_fuzzer]="manual/*.TXT"
   [key_decoder_fuzzer]="platform/testdata/*.keys"
+  [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/*"
 )
 
 # The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
