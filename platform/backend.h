@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/device_fault.h"
+#include "platform/printer.h"
 
 /// Where key codes come from.
 class key_source {
@@ -21,12 +22,20 @@ class key_source {
   virtual void discard() = 0;
 };
 
-/// Where printer bytes go.
+/// Where print jobs go.
 class printer_sink {
  public:
   virtual ~printer_sink() = default;
-  virtual bool write(std::string_view bytes, device_fault& fault) = 0;
-  virtual bool end_job(device_fault& fault) = 0;
+  /// `piece` is about to join `job` (the job so far, without it). A sink that delivers as the
+  /// job goes writes it now; false on a fault, and the piece does not join the job.
+  virtual bool add(const print_job& job, const print_piece& piece, device_fault& fault) = 0;
+  /// The job is complete: a sink that delivers whole jobs hands it over now. False on a fault;
+  /// the job is offered again whole.
+  virtual bool end_job(const print_job& job, device_fault& fault) = 0;
+  /// The job is dropped undelivered; the sink forgets it.
+  virtual void abandon() {}
+  /// True when the set-up codes reach the paper as bytes.
+  virtual bool sends_codes() const { return true; }
 };
 
 class speaker_device {
@@ -41,6 +50,7 @@ class clock_source {
  public:
   virtual ~clock_source() = default;
   virtual std::string today() = 0;  ///< mm-dd-yyyy
+  virtual std::string stamp() = 0;  ///< the local date and time as yyyy-mm-ddThh-mm-ss
   virtual int64_t now_ms() = 0;
   virtual void sleep_ms(int ms) = 0;
 };
@@ -72,10 +82,8 @@ clock_source& backend_clock();
 /// Null when nothing draws the screen (the tests).
 display* backend_display();
 
-/// The printer the LPT1 setting names: a file (appended to), or "|command" (each job piped).
+/// The printer the settings LPT1, LPT1_FORMAT and LPT1_PAPER describe.
 printer_sink* lpt1_printer_from_setting();
-/// A speaker that keeps the timing of tones without sound.
-speaker_device* silent_speaker_new();
 /// A speaker heard through the system's sound server; null when the build has no sound support
 /// or no server can be reached (the caller then keeps the silent speaker).
 speaker_device* audible_speaker_new();

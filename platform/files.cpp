@@ -77,6 +77,31 @@ void sync_directory(const std::string& path) {
   ::close(dir);
 }
 
+// The temporary name a file is written under until its rename: hidden, beside the file, and
+// holding the process number, so writers in two processes never share one.
+std::string temporary_path(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + base + "." + std::to_string(::getpid()) + ".partial";
+}
+
+// What a name that is not a regular file stands for, in the words of its fault.
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a special file";
+}
+
+// The fault of a name that stands for something other than a regular file.
+bool not_a_file(device_fault& fault, const std::string& name, mode_t mode) {
+  fail(fault, name, S_ISDIR(mode) ? EISDIR : ENXIO);
+  fault.reason = name + ": " + kind_of(mode) + ", not a file";
+  return false;
+}
+
 // Refills the buffer; false with errno on a read fault. At the end of the file len stays 0.
 bool refill(file_slot& f) {
   f.buffer_offset += static_cast<int64_t>(f.len);
@@ -168,19 +193,14 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
   std::string open_path = f.path;
   switch (mode) {
     case file_mode::read:
-      flags |= O_RDONLY;
+      flags |= O_RDONLY | O_NONBLOCK;  // a FIFO or a device must not hold the open
       break;
     case file_mode::create:
       flags |= O_WRONLY | O_CREAT | O_TRUNC;
       break;
     case file_mode::replace:
       flags |= O_WRONLY | O_CREAT | O_TRUNC;
-      {
-        size_t slash = f.path.rfind('/');
-        f.temp_path = slash == std::string::npos ? "." + f.path + ".partial"
-                                                 : f.path.substr(0, slash + 1) + "." +
-                                                       f.path.substr(slash + 1) + ".partial";
-      }
+      f.temp_path = temporary_path(f.path);
       open_path = f.temp_path;
       break;
   }
@@ -190,14 +210,23 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
     int err = errno;
     f.temp_path.clear();
     release(f);
+    struct stat st;
+    if (mode == file_mode::read && ::stat(open_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return not_a_file(fault, name, st.st_mode);  // a socket does not open at all
     return fail(fault, name, err);
   }
   if (mode == file_mode::read) {
     struct stat st;
-    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(f.fd, &st) != 0) {
+      int err = errno;
       release(f);
-      return fail(fault, name, EISDIR);
+      return fail(fault, name, err);
     }
+    if (!S_ISREG(st.st_mode)) {
+      release(f);
+      return not_a_file(fault, name, st.st_mode);
+    }
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     if (f.buffer.size() != read_buffer_size) f.buffer.resize(read_buffer_size);
   }
   f.used = true;
@@ -212,7 +241,13 @@ bool file_is_open(const text_file& file) {
 }
 
 read_result file_read_line(text_file& file, std::string& line, device_fault& fault) {
+  return file_read_line(file, line, std::string::npos, fault);
+}
+
+read_result file_read_line(text_file& file, std::string& line, size_t keep, device_fault& fault,
+                           bool* longer) {
   line.clear();
+  if (longer) *longer = false;
   file_slot* f = slot_of(file);
   if (!f || f->mode != file_mode::read) {
     fail(fault, f ? f->dos_name : std::string(), EBADF);
@@ -234,7 +269,9 @@ read_result file_read_line(text_file& file, std::string& line, device_fault& fau
     const char* start = f->buffer.data() + f->pos;
     size_t avail = f->len - f->pos;
     size_t i = find_stop(start, avail);
-    line.append(start, i);
+    size_t room = keep - line.size();
+    if (i > room && longer) *longer = true;
+    line.append(start, i < room ? i : room);
     if (i > 0) any = true;
     f->pos += i;
     if (i == avail) continue;
@@ -331,6 +368,111 @@ bool file_close(text_file& file, device_fault& fault) {
   release(*f);
   file.slot = -1;
   return true;
+}
+
+namespace {
+
+bool exists_no_follow(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Copies `from` to `to` through a temporary file beside `to`, flushed before its rename; false
+// with errno on a fault, leaving no temporary file.
+bool copy_file(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return false;
+  const std::string temp = temporary_path(to);
+  before_change();
+  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    errno = err;
+    return false;
+  }
+  std::vector<char> buffer(read_buffer_size);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!fd_write_or_take_back(out, std::string_view(buffer.data(), static_cast<size_t>(n)), -1,
+                               before_change)) {
+      ok = false;
+      break;
+    }
+  }
+  int err = errno;
+  ::close(in);
+  if (ok) {
+    before_change();
+    ok = ::fsync(out) == 0;
+    err = errno;
+  }
+  before_change();
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) {
+    before_change();
+    ok = ::rename(temp.c_str(), to.c_str()) == 0;
+    err = errno;
+  }
+  if (!ok) {
+    before_change();
+    ::unlink(temp.c_str());
+    errno = err;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool file_keep_copy(std::string_view dos_name, const std::string& folder,
+                    const std::string& kept_name, std::string& kept_as, device_fault& fault) {
+  kept_as.clear();
+  const std::string name(dos_name);
+  const std::string path = file_resolve_name(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? true : fail(fault, name, errno);
+  // A link, a folder or a device under the name: replacing it loses no file's contents.
+  if (!S_ISREG(st.st_mode)) return true;
+
+  const std::string dir = directory_of(path);
+  const std::string keep_dir = dir == "." ? folder : dir + "/" + folder;
+  before_change();
+  if (::mkdir(keep_dir.c_str(), 0755) == 0) {
+    sync_directory(keep_dir);  // the new folder's entry in its parent
+  } else if (errno != EEXIST) {
+    return fail(fault, name, errno);
+  }
+  struct stat folder_st;
+  if (::stat(keep_dir.c_str(), &folder_st) != 0) return fail(fault, name, errno);
+  if (!S_ISDIR(folder_st.st_mode)) return fail(fault, name, ENOTDIR);
+
+  for (int n = 1; n <= 999; ++n) {
+    const std::string target =
+        keep_dir + "/" + kept_name + (n > 1 ? "." + std::to_string(n) : std::string());
+    before_change();
+    if (::link(path.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP &&
+          errno != ENOSYS)
+        return fail(fault, name, errno);
+      // No hard links here: a copy under a name still free.
+      if (exists_no_follow(target)) continue;
+      if (!copy_file(path, target)) return fail(fault, name, errno);
+    }
+    sync_directory(target);
+    kept_as = target;
+    return true;
+  }
+  return fail(fault, name, EEXIST);
 }
 
 void file_abandon(text_file& file) {

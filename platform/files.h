@@ -1,7 +1,12 @@
 // Text files by DOS name. A name is found by its exact spelling first, then by a case-insensitive
 // match in the current directory. Lines end at CR LF, LF or CR; code 26 ends a file. Lines are
-// written with CR LF. A file opened for replacing is written under a temporary name and renamed
-// over the old one only when it is closed, so a crash never leaves half a file under its name.
+// written with CR LF. A file opened for replacing is written under a temporary name of its own
+// process and renamed over the old one only when it is closed, so a crash never leaves half a
+// file under its name and two writers never share a temporary file.
+//
+// Only regular files are read: a FIFO, a device, a directory or a socket under a file's name is
+// a fault of that name, found without waiting on it. A reader keeps no more of a line than its
+// caller asks for, so no file content can make it hold more memory than that.
 //
 // Every open file sits in one fixed table, so the end path can close them all.
 #pragma once
@@ -33,7 +38,13 @@ std::string file_resolve_name(std::string_view dos_name);
 bool file_open(text_file& file, std::string_view dos_name, file_mode mode, device_fault& fault);
 bool file_is_open(const text_file& file);
 
-/// Reads the next line without its line end. `end` at the end of the file or at code 26.
+/// Reads the next line without its line end into `line`, keeping at most `keep` bytes of it: the
+/// rest of a longer line is read past without being held, and `*longer`, when given, tells
+/// whether there was more than `keep`. `end` at the end of the file or at code 26.
+read_result file_read_line(text_file& file, std::string& line, size_t keep, device_fault& fault,
+                           bool* longer = nullptr);
+/// The whole line however long it is. Holds as much memory as the line: only for callers that
+/// have not yet said how much of a line they use; every new caller gives `keep`.
 read_result file_read_line(text_file& file, std::string& line, device_fault& fault);
 /// Byte offset of the next line to be read, for returning to it with file_seek.
 int64_t file_tell(const text_file& file);
@@ -47,6 +58,15 @@ bool file_write_line(text_file& file, std::string_view line, device_fault& fault
 bool file_close(text_file& file, device_fault& fault);
 /// Closes without committing: a file being replaced is dropped and the old one stays.
 void file_abandon(text_file& file);
+
+/// Keeps the file a DOS name means, when there is one, in the folder `folder` beside it (made
+/// when missing) under `kept_name`, or under `kept_name` with ".2", ".3", ... when that name is
+/// taken. The file itself stays as it is. Crash-safe: a second hard link where the file system
+/// has them, else a copy written under a temporary name, flushed and renamed; either way the
+/// kept file is on the disk when this returns. True, with `kept_as` empty, when there is no
+/// regular file of that name to keep.
+bool file_keep_copy(std::string_view dos_name, const std::string& folder,
+                    const std::string& kept_name, std::string& kept_as, device_fault& fault);
 
 /// The end path: closes every open file; files being replaced are abandoned.
 void files_close_all();

@@ -1,15 +1,33 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/testing/test_child.h"
 #include "platform/testing/test_platform.h"
 
 namespace {
 
 class FilesTest : public platform_test {};
+
+std::vector<std::string> entries_starting(const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
 
 std::vector<std::string> read_all(const std::string& name) {
   text_file file;
@@ -70,6 +88,30 @@ std::vector<std::string> reference_lines(const std::string& bytes) {
   return lines;
 }
 
+// Each line as a reader keeping `keep` bytes gets it, with whether it was longer.
+using kept_line = std::pair<std::string, bool>;
+
+std::vector<kept_line> read_all_kept(const std::string& name, size_t keep) {
+  text_file file;
+  device_fault fault;
+  EXPECT_TRUE(file_open(file, name, file_mode::read, fault)) << fault.reason;
+  std::vector<kept_line> lines;
+  std::string line;
+  bool longer = false;
+  while (file_read_line(file, line, keep, fault, &longer) == read_result::line) {
+    EXPECT_LE(line.capacity(), keep < 4096 ? 4096 : keep) << "the reader held more than it kept";
+    lines.emplace_back(line, longer);
+  }
+  file_close(file, fault);
+  return lines;
+}
+
+std::vector<kept_line> cut_lines(const std::vector<std::string>& lines, size_t keep) {
+  std::vector<kept_line> cut;
+  for (const std::string& line : lines) cut.emplace_back(line.substr(0, keep), line.size() > keep);
+  return cut;
+}
+
 TEST_F(FilesTest, EveryByteValueAtEveryPlaceSplitsAsByteByByte) {
   // Line ends and code 26 at every offset of an eight-byte word, among control codes, tabs
   // and bytes of 128 and more.
@@ -92,7 +134,74 @@ TEST_F(FilesTest, EveryByteValueAtEveryPlaceSplitsAsByteByByte) {
     SCOPED_TRACE(round);
     test_write_file("R.TXT", bytes);
     ASSERT_EQ(read_all("R.TXT"), reference_lines(bytes));
+    size_t keep = next() % 40;
+    SCOPED_TRACE(keep);
+    ASSERT_EQ(read_all_kept("R.TXT", keep), cut_lines(reference_lines(bytes), keep));
   }
+}
+
+TEST_F(FilesTest, AReaderKeepsItsShareOfALongLineAndReadsPastTheRest) {
+  const std::string big(300 * 1024, 'x');  // across several read buffers
+  struct {
+    const char* name;
+    std::string bytes;
+    size_t keep;
+    std::vector<kept_line> lines;
+  } cases[] = {
+      {"shorter than kept", "abc\r\nde\r\n", 4, {{"abc", false}, {"de", false}}},
+      {"exactly kept", "abcd\r\n", 4, {{"abcd", false}}},
+      {"one longer", "abcde\r\nf\r\n", 4, {{"abcd", true}, {"f", false}}},
+      {"nothing kept", "ab\r\n\r\nc", 0, {{"", true}, {"", false}, {"", true}}},
+      {"long line, then more",
+       big + "\r\nnext\r\n",
+       80,
+       {{big.substr(0, 80), true}, {"next", false}}},
+      {"long line to the end",
+       "first\r\n" + big,
+       10,
+       {{"first", false}, {big.substr(0, 10), true}}},
+      {"long line cut by code 26", big + "\x1a" + "after\r\n", 3, {{"xxx", true}}},
+      {"CR LF split by the buffer end",
+       std::string(64 * 1024 - 1, 'y') + "\r\nz",
+       2,
+       {{"yy", true}, {"z", false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_write_file("T.TXT", c.bytes);
+    EXPECT_EQ(read_all_kept("T.TXT", c.keep), c.lines);
+  }
+}
+
+// A line of 100 MB (a sparse file of NUL bytes, then a short line) read in a child that may map
+// only 64 MB more than it has: the reader keeps its share and reaches the next line.
+TEST_F(FilesTest, AHundredMegabyteLineReadsUnderAMemoryLimit) {
+  if (!test_memory_limits_work()) GTEST_SKIP() << "the sanitizer's own mappings exceed the limit";
+  constexpr off_t line_bytes = 100 * 1024 * 1024;
+  {
+    int fd = ::open("HUGE.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, line_bytes), 0);
+    ASSERT_EQ(::pwrite(fd, "\r\ntail\r\n", 8, line_bytes), 8);
+    ::close(fd);
+  }
+  test_child_end end = test_run_in_child(
+      [] {
+        text_file file;
+        device_fault fault;
+        if (!file_open(file, "HUGE.TXT", file_mode::read, fault)) return 10;
+        std::string line;
+        bool longer = false;
+        if (file_read_line(file, line, 80, fault, &longer) != read_result::line) return 11;
+        if (line != std::string(80, '\0') || !longer) return 12;
+        if (file_read_line(file, line, 80, fault, &longer) != read_result::line) return 13;
+        if (line != "tail" || longer) return 14;
+        if (file_read_line(file, line, 80, fault, &longer) != read_result::end) return 15;
+        return 0;
+      },
+      64, 60);
+  EXPECT_TRUE(end.exited) << "ended by signal " << end.status;
+  EXPECT_EQ(end.status, 0);
 }
 
 TEST_F(FilesTest, ALongFileReadsAcrossBufferEnds) {
@@ -138,6 +247,95 @@ TEST_F(FilesTest, AMissingFileIsAFaultNamingIt) {
   EXPECT_FALSE(file_is_open(file));
 }
 
+// What a name that is no regular file gives, opened in a child so that an open that blocks
+// fails the test instead of holding it: the fault's code, or -1 when it opened, and its reason.
+std::pair<int, std::string> open_in_child(const std::string& name) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {-2, "no pipe"};
+  test_child_end end = test_run_in_child(
+      [&] {
+        ::close(pipe_fds[0]);
+        text_file file;
+        device_fault fault;
+        bool opened = file_open(file, name, file_mode::read, fault);
+        std::string report = std::to_string(opened ? -1 : fault.code) + " " + fault.reason;
+        if (::write(pipe_fds[1], report.data(), report.size()) < 0) return 2;
+        return 0;
+      },
+      0, 10);
+  ::close(pipe_fds[1]);
+  std::string report;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
+  ::close(pipe_fds[0]);
+  if (!end.exited)
+    return {-3, "the open did not come back (signal " + std::to_string(end.status) + ")"};
+  size_t blank = report.find(' ');
+  if (blank == std::string::npos) return {-4, report};
+  return {std::stoi(report.substr(0, blank)), report.substr(blank + 1)};
+}
+
+TEST_F(FilesTest, ANameThatIsNoRegularFileIsAFaultAtOnce) {
+  ASSERT_EQ(::mkfifo("FIFO.DAT", 0644), 0);
+  ASSERT_EQ(::mkdir("DIR.DAT", 0755), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "ZERO.DAT"), 0);
+  ASSERT_EQ(::symlink("/dev/null", "NULL.DAT"), 0);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = test_workdir() + "/SOCK.DAT";
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  struct {
+    const char* name;
+    int code;
+    const char* reason;
+  } cases[] = {
+      {"FIFO.DAT", ENXIO & 15, "FIFO.DAT: a FIFO, not a file"},
+      {"fifo.dat", ENXIO & 15, "fifo.dat: a FIFO, not a file"},
+      {"DIR.DAT", EISDIR & 15, "DIR.DAT: a directory, not a file"},
+      {"ZERO.DAT", ENXIO & 15, "ZERO.DAT: a device, not a file"},
+      {"NULL.DAT", ENXIO & 15, "NULL.DAT: a device, not a file"},
+      {"/dev/null", ENXIO & 15, "/dev/null: a device, not a file"},
+      {"SOCK.DAT", ENXIO & 15, "SOCK.DAT: a socket, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [code, reason] = open_in_child(c.name);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(reason, c.reason);
+  }
+  ::close(sock);
+}
+
+// Two processes replacing the same file at once: each writes its own temporary file, so the
+// file ends up as one of them wrote it, whole, and both closes succeed.
+TEST_F(FilesTest, TwoWritersOfOneFileNeverShareATemporaryFile) {
+  test_write_file("CAR.1", "old\r\n");
+  text_file file;
+  device_fault fault;
+  ASSERT_TRUE(file_open(file, "CAR.1", file_mode::replace, fault));
+  ASSERT_TRUE(file_write_line(file, "first writer, line 1", fault));
+  test_child_end end = test_run_in_child(
+      [] {
+        text_file other;
+        device_fault other_fault;
+        if (!file_open(other, "CAR.1", file_mode::replace, other_fault)) return 10;
+        if (!file_write_line(other, "second writer", other_fault)) return 11;
+        return file_close(other, other_fault) ? 0 : 12;
+      },
+      0, 10);
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.status, 0);
+  EXPECT_EQ(test_read_file("CAR.1"), "second writer\r\n");
+  ASSERT_TRUE(file_write_line(file, "first writer, line 2", fault));
+  ASSERT_TRUE(file_close(file, fault)) << fault.reason;
+  EXPECT_EQ(test_read_file("CAR.1"), "first writer, line 1\r\nfirst writer, line 2\r\n");
+}
+
 TEST_F(FilesTest, AReplacedFileAppearsOnlyWhenClosed) {
   test_write_file("CAR.1", "old\r\n");
   text_file file;
@@ -160,7 +358,7 @@ TEST_F(FilesTest, TheEndPathDropsAnUnfinishedReplacement) {
   files_close_all();
   EXPECT_EQ(test_read_file("CAR.1"), "old\r\n");
   EXPECT_EQ(test_read_file("RUN.LOG"), "x");
-  EXPECT_FALSE(test_file_exists(".CAR.1.partial"));
+  EXPECT_EQ(entries_starting(".CAR.1."), std::vector<std::string>{}) << "a temporary file left";
   EXPECT_FALSE(file_is_open(file));
   EXPECT_FALSE(file_is_open(log));
 }

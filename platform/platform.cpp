@@ -1,11 +1,9 @@
 // The one end path of both programs.
 #include "platform/platform.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -14,8 +12,8 @@ bool ended = false;
 void close_everything() {
   files_close_all();
   backend_speaker().stop();
-  device_fault ignored;
-  backend_printer().end_job(ignored);
+  // Only a print that failed and was given up with Ctrl-C is still open here.
+  printer_abandon_job();
   if (display* d = backend_display()) {
     d->flush();
     d->restore();
@@ -42,11 +40,4 @@ int platform_main(void (*body)()) {
     code = e.code;
   }
   return code;
-}
-
-void platform_fatal(const char* what) {
-  if (display* d = backend_display()) d->restore();
-  files_close_all();
-  std::fprintf(stderr, "fatal: %s\n", what);
-  std::exit(70);
 }

@@ -8,6 +8,9 @@ struct program_exit {
   int code;
 };
 
+/// The exit status after Ctrl-C: what a shell reports for a command it interrupted (128 + SIGINT).
+inline constexpr int exit_ctrl_c = 130;
+
 /// Starts the real backends: the terminal through ncurses, the LPT1 printer, the speaker,
 /// the system clock. Installs the signal handlers that restore the terminal.
 void platform_start_terminal();
@@ -23,7 +26,3 @@ void platform_start_sound();
 /// Runs a program body on the real backends and returns its exit code; the body ends by
 /// calling platform_exit() (or by returning, which counts as exit code 0).
 int platform_main(void (*body)());
-
-/// Ends the program at once for a broken invariant: restores the terminal, prints `what` on
-/// standard error and exits with code 70.
-[[noreturn]] void platform_fatal(const char* what);

@@ -5,24 +5,156 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/new_file.h"
+#include "platform/settings.h"
 #include "platform/testing/test_platform.h"
+
+using namespace std::string_literals;
 
 namespace {
 
-class PrinterFile : public platform_test {};
+// The environment of one case; every printer variable not named is unset.
+struct printer_env {
+  const char* lpt1;
+  const char* format;
+  const char* paper;
+};
+
+void set_printer_env(const printer_env& env) {
+  const std::pair<const char*, const char*> vars[] = {
+      {"LPT1", env.lpt1}, {"LPT1_FORMAT", env.format}, {"LPT1_PAPER", env.paper}};
+  for (const auto& [name, value] : vars) {
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+}
+
+class Printer : public platform_test {
+ protected:
+  void TearDown() override {
+    set_printer_env({nullptr, nullptr, nullptr});
+    platform_test::TearDown();
+  }
+  // The printer the settings describe, installed in place of the recording one.
+  void use_printer(const printer_env& env) {
+    set_printer_env(env);
+    backend_set_printer(lpt1_printer_from_setting());
+  }
+  void print_all(const std::vector<print_piece>& pieces) {
+    device_fault fault;
+    for (const print_piece& p : pieces) {
+      bool ok = p.kind == print_piece::text ? printer_write(p.bytes, fault)
+                : p.kind == print_piece::setup_code
+                    ? printer_code(p.code, p.bytes, p.line_end, fault)
+                    : printer_train_start(p.bytes, fault);
+      ASSERT_TRUE(ok) << fault.reason;
+    }
+  }
+};
+
+print_piece text(const std::string& bytes) {
+  return {print_piece::text, 0, false, bytes};
+}
+print_piece code(int n, const std::string& bytes, bool line_end) {
+  return {print_piece::setup_code, n, line_end, bytes};
+}
+print_piece train(const std::string& title) {
+  return {print_piece::train_start, 0, false, title};
+}
+
+// Two trains' lists as the wheeler lists send them: narrow print around all, a heading per
+// train, code 4 without its line end after the title.
+const std::vector<print_piece> two_trains = {
+    code(1, std::string("\x1b\x0f\0", 3), true),
+    code(3, "\x1b\x45", true),
+    train("LOC1 WHEELER LIST #2"),
+    code(3, "\x1b\x45", true),
+    text("TV&N\r\n"),
+    text("LOC1 WHEELER LIST #2\r\n"),
+    code(4, "\x1b\x46", false),
+    text("  06-15-2026\r\n-----\r\n"),
+    train("LOC2 WHEELER LIST #2"),
+    code(3, "\x1b\x45", true),
+    text("TV&N\r\n"),
+    code(4, "\x1b\x46", false),
+    text("-----\r\n"),
+    code(2, "\x12", true),
+    code(4, "\x1b\x46", true),
+};
+
+TEST_F(Printer, TheFormatsOfOneJob) {
+  print_job job{"WHEELERS-2", "WHEELER LISTS #2", two_trains};
+  EXPECT_EQ(print_job_raw(job),
+            "\x1b\x0f\0\r\n\x1b\x45\r\n\x1b\x45\r\nTV&N\r\nLOC1 WHEELER LIST #2\r\n"
+            "\x1b\x46  06-15-2026\r\n-----\r\n\x1b\x45\r\nTV&N\r\n\x1b\x46-----\r\n"
+            "\x12\r\n\x1b\x46\r\n"s);
+  EXPECT_EQ(print_job_text(job),
+            "TV&N\r\nLOC1 WHEELER LIST #2\r\n  06-15-2026\r\n-----\r\n\fTV&N\r\n-----\r\n");
+}
+
+// What the settings make of the environment.
+TEST_F(Printer, SettingsTable) {
+  struct row {
+    printer_env env;
+    print_format format;
+    bool to_command;
+    std::string target;
+    paper_size paper;
+    std::string error;
+  };
+  const row rows[] = {
+      {{nullptr, nullptr, nullptr}, print_format::raw, false, "LPT1.PRN", paper_size::a4, ""},
+      {{nullptr, "PDF", nullptr}, print_format::pdf, false, "PRINTOUT", paper_size::a4, ""},
+      {{nullptr, "text", nullptr}, print_format::text, false, "LPT1.PRN", paper_size::a4, ""},
+      {{"|lp -d x", "pdf", "Letter"}, print_format::pdf, true, "lp -d x", paper_size::letter, ""},
+      {{"out/jobs", "pdf", "a4"}, print_format::pdf, false, "out/jobs", paper_size::a4, ""},
+      {{nullptr, "postscript", nullptr},
+       print_format::raw,
+       false,
+       "LPT1.PRN",
+       paper_size::a4,
+       "LPT1_FORMAT is \"postscript\"; use raw, text or pdf"},
+      {{nullptr, nullptr, "legal"},
+       print_format::raw,
+       false,
+       "LPT1.PRN",
+       paper_size::a4,
+       "LPT1_PAPER is \"legal\"; use a4 or letter"},
+      {{"|  ", nullptr, nullptr},
+       print_format::raw,
+       true,
+       "  ",
+       paper_size::a4,
+       "LPT1 is \"|\" without a command; for example LPT1='|lp'"},
+  };
+  ::setenv("LC_PAPER", "C", 1);
+  for (const row& r : rows) {
+    set_printer_env(r.env);
+    const printer_settings s = printer_settings_read();
+    SCOPED_TRACE(r.target + " " + r.error);
+    EXPECT_EQ(s.format, r.format);
+    EXPECT_EQ(s.to_command, r.to_command);
+    EXPECT_EQ(s.target, r.target);
+    EXPECT_EQ(s.paper, r.paper);
+    EXPECT_EQ(s.error, r.error);
+  }
+  ::unsetenv("LC_PAPER");
+}
 
 // A printer file that reaches a size limit in the middle of a write (as a full disk does): the
 // write fails, the part that got through is taken back, and the retry prints the bytes once.
-TEST_F(PrinterFile, AWriteCutShortIsTakenBackSoTheRetryPrintsItOnce) {
-  ::setenv("LPT1", "printer.prn", 1);
-  std::unique_ptr<printer_sink> printer(lpt1_printer_from_setting());
-  ::unsetenv("LPT1");
+TEST_F(Printer, AWriteCutShortIsTakenBackSoTheRetryPrintsItOnce) {
+  use_printer({"printer.prn", nullptr, nullptr});
+  printer_start_job("LIST-1", "LIST #1");
   device_fault fault;
-  ASSERT_TRUE(printer->write("first line\r\n", fault));
+  ASSERT_TRUE(printer_write("first line\r\n", fault));
 
   rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -30,16 +162,130 @@ TEST_F(PrinterFile, AWriteCutShortIsTakenBackSoTheRetryPrintsItOnce) {
   limit.rlim_cur = 20;  // 12 bytes written: the next write stops after 8 of its bytes
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool cut_short = printer->write("second line\r\n", fault);
+  const bool cut_short = printer_write("second line\r\n", fault);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(cut_short);
   EXPECT_EQ(fault.device, "LPT1");
   EXPECT_EQ(test_read_file("printer.prn"), "first line\r\n");
 
-  ASSERT_TRUE(printer->write("second line\r\n", fault)) << fault.reason;
-  ASSERT_TRUE(printer->end_job(fault));
+  ASSERT_TRUE(printer_write("second line\r\n", fault)) << fault.reason;
+  ASSERT_TRUE(printer_end_job(fault));
   EXPECT_EQ(test_read_file("printer.prn"), "first line\r\nsecond line\r\n");
+}
+
+// The text format appends to a file as it goes, as raw does, and keeps its form feeds across
+// the pieces.
+TEST_F(Printer, TextToAFileIsAppendedJobAfterJob) {
+  use_printer({"jobs.txt", "text", nullptr});
+  for (int n = 0; n < 2; ++n) {
+    printer_start_job("WHEELERS-2", "WHEELER LISTS #2");
+    print_all(two_trains);
+    device_fault fault;
+    ASSERT_TRUE(printer_end_job(fault)) << fault.reason;
+  }
+  const std::string one =
+      "TV&N\r\nLOC1 WHEELER LIST #2\r\n  06-15-2026\r\n-----\r\n\fTV&N\r\n-----\r\n";
+  EXPECT_EQ(test_read_file("jobs.txt"), one + one);
+}
+
+// Each job goes whole to a new run of the command; a run that fails says why, with the last
+// line of its error output, and the retry sends the whole job again.
+TEST_F(Printer, ACommandThatFailsIsRunAgainWithTheWholeJob) {
+  const std::string command =
+      "|cat > run.out; if [ -e ready ]; then cat run.out >> printed.out; exit 0; fi;"
+      " echo 'lp: starting' >&2; echo 'lp: The printer is out of paper.' >&2; exit 3";
+  use_printer({command.c_str(), "text", nullptr});
+  printer_start_job("SWITCHLIST-2", "SWITCHLIST #2");
+  print_all(two_trains);
+  device_fault fault;
+  ASSERT_FALSE(printer_end_job(fault));
+  EXPECT_EQ(fault.device, "LPT1");
+  EXPECT_EQ(fault.reason, "exit status 3: lp: The printer is out of paper.");
+  EXPECT_FALSE(printer_job().pieces.empty()) << "the job is kept for the retry";
+
+  test_write_file("ready", "");
+  ASSERT_TRUE(printer_end_job(fault)) << fault.reason;
+  EXPECT_EQ(test_read_file("printed.out"), print_job_text({"", "", two_trains}));
+  EXPECT_TRUE(printer_job().pieces.empty());
+}
+
+// How each kind of failed run is told on the status line.
+TEST_F(Printer, FailedRunsOfTheCommand) {
+  struct row {
+    std::string command;
+    std::string reason;
+  };
+  const row rows[] = {
+      {"|exit 1", "|exit 1: exit status 1"},
+      {"|kill -9 $$", "|kill -9 $$: killed by signal 9"},
+      {"|no-such-print-command-here",
+       "cannot start the command: sh: 1: "
+       "no-such-print-command-here: not found"},
+      {"|echo 'fail\xc3\xa9"
+       "d' >&2; exit 2",
+       "exit status 2: fail\x82"
+       "d"},
+      {"|read line; exit 0", "|read line; exit 0: the command did not read the whole job"},
+  };
+  std::string big(1 << 20, 'x');  // more than a pipe holds, so an early end is seen
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.command);
+    use_printer({r.command.c_str(), nullptr, nullptr});
+    printer_start_job("CARSTATUS-2", "CAR STATUS CRVNTA.2");
+    device_fault fault;
+    ASSERT_TRUE(printer_write("one\r\n" + big, fault));
+    EXPECT_FALSE(printer_end_job(fault));
+    EXPECT_EQ(fault.reason, r.reason);
+    printer_abandon_job();
+  }
+}
+
+// New files in a folder: made if missing, never overwriting, nothing left under a temporary
+// name, a name that would leave the folder refused.
+TEST_F(Printer, NewFilesInAFolderNeverOverwrite) {
+  std::string written;
+  device_fault fault;
+  ASSERT_TRUE(file_write_new("out/pdf", "SWITCHLIST-2", ".pdf", "first", written, fault))
+      << fault.reason;
+  EXPECT_EQ(written, "out/pdf/SWITCHLIST-2.pdf");
+  test_write_file("out/pdf/SWITCHLIST-2-2.pdf", "someone else's");
+  ASSERT_TRUE(file_write_new("out/pdf", "SWITCHLIST-2", ".pdf", "second", written, fault));
+  EXPECT_EQ(written, "out/pdf/SWITCHLIST-2-3.pdf");
+  EXPECT_EQ(test_read_file("out/pdf/SWITCHLIST-2.pdf"), "first");
+  EXPECT_EQ(test_read_file("out/pdf/SWITCHLIST-2-2.pdf"), "someone else's");
+  EXPECT_EQ(test_read_file("out/pdf/SWITCHLIST-2-3.pdf"), "second");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("out/pdf")) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 3);
+
+  for (const char* base : {"../escape", ".hidden", ""}) {
+    EXPECT_FALSE(file_write_new("out/pdf", base, ".pdf", "x", written, fault)) << base;
+    EXPECT_EQ(fault.device, "out/pdf");
+  }
+  test_write_file("plain", "a file, not a folder");
+  EXPECT_FALSE(file_write_new("plain", "CARSTATUS-2", ".pdf", "x", written, fault));
+  EXPECT_FALSE(test_file_exists("../escape.pdf"));
+}
+
+// A job's name becomes a plain file name, whatever the program's text held.
+TEST_F(Printer, JobNamesArePlainFileNames) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"SWITCHLIST-2", "SWITCHLIST-2"},
+      {"CHAPTER-../../etc", "CHAPTER-______etc"},
+      {"WHEELERS- 7", "WHEELERS-7"},
+      {"", "PRINT"},
+  };
+  for (const auto& [name, plain] : rows) {
+    printer_start_job(name, "T");
+    device_fault fault;
+    ASSERT_TRUE(printer_write("x", fault));
+    EXPECT_EQ(printer_job().name, plain);
+    ASSERT_TRUE(printer_end_job(fault));
+  }
 }
 
 }  // namespace

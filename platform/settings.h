@@ -5,3 +5,20 @@
 
 /// The text of the setting `name`, or empty when it is not set.
 std::string setting_text(const char* name);
+
+/// What a print job becomes: the program's bytes, the same without set-up codes, or a PDF.
+enum class print_format { raw, text, pdf };
+enum class paper_size { a4, letter };
+
+/// The printer settings LPT1, LPT1_FORMAT and LPT1_PAPER.
+struct printer_settings {
+  print_format format = print_format::raw;
+  paper_size paper = paper_size::a4;
+  bool to_command = false;  ///< LPT1 is "|command": each job is piped to a new run of it
+  std::string target;       ///< the command, or the file (raw, text) or folder (pdf)
+  std::string error;        ///< a setting that means nothing, in words; empty when all are good
+};
+
+/// The printer settings as the environment gives them. LPT1_FORMAT and LPT1_PAPER are read
+/// without regard to case; without LPT1_PAPER the paper is the locale's (LC_PAPER), else A4.
+printer_settings printer_settings_read();

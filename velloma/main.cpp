@@ -1,8 +1,33 @@
 // velloma: the manual reader.
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "velloma/reader.h"
 
-int main() {
+namespace {
+
+const char usage[] =
+    "Usage: velloma [--help | --version]\n"
+    "\n"
+    "Reads a book of plain text chapters: a chapter menu, a scrolling viewer,\n"
+    "search, printing of a chapter and a help screen (F1 inside a chapter).\n"
+    "\n"
+    "Start it in a terminal of at least 80 x 25, in the folder of the book: its\n"
+    "BOOK.CFG and the chapter files. \"crvnta-manual\" starts it on the manual of\n"
+    "crvnta and velloma.\n"
+    "\n"
+    "Settings (environment variables):\n"
+    "  LPT1         where a printed chapter goes: a file, appended to, or\n"
+    "               '|command' to pipe each print job to (default: LPT1.PRN here)\n"
+    "  LPT1_FORMAT  raw, text or pdf (default: raw)\n"
+    "  LPT1_PAPER   a4 or letter, for pdf (default: from LC_PAPER, else a4)\n"
+    "\n"
+    "Exit status: 0 when the reader is left, 1 without BOOK.CFG or without a\n"
+    "usable terminal, 2 for a wrong argument.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform_command_line(argc, argv, "velloma", usage);
   platform_start_terminal();
   platform_start_sound();
   return platform_main(velloma_body);

@@ -48,9 +48,22 @@ void reading_colours() {
   TEXTBACKGROUND(MAINBACK);
 }
 
+// The print job of the chapter: CHAPTER- and its file's name without the extension, under the
+// chapter's title in the menu.
+void start_chapter_job() {
+  std::string name = FILENAME[CC].str();
+  name = name.substr(0, name.find('.'));
+  std::string title = MENUSTR[CC].str();
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  title.erase(0, title.find_first_not_of(' ') == std::string::npos ? title.size()
+                                                                   : title.find_first_not_of(' '));
+  printer_start_job("CHAPTER-" + name, title.empty() ? name : title);
+}
+
 // Sends the chapter to the printer as one job: each line's first 70 characters and CR LF.
-// False at the first failing write, with `fault` filled; the job is ended either way.
+// False at the first failing write, with `fault` filled; a job that failed is given up.
 bool print_chapter(device_fault& fault) {
+  start_chapter_job();
   bool ok = file_seek(INFILE, 0, fault);
   std::string line, pending;
   while (ok) {
@@ -68,12 +81,8 @@ bool print_chapter(device_fault& fault) {
     }
   }
   if (ok && !pending.empty()) ok = printer_write(pending, fault);
-  device_fault end_fault;
-  bool ended = printer_end_job(end_fault);
-  if (ok && !ended) {
-    fault = end_fault;
-    ok = false;
-  }
+  if (ok) ok = printer_end_job(fault);
+  if (!ok) printer_abandon_job();
   viewer_file_restore();
   return ok;
 }

@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* config_name = "book.cfg";
 constexpr int title_lines = 5;
+// The most of a BOOK.CFG line any of its strings can hold; the rest of a line is passed over.
+constexpr size_t config_line_capacity = 255;
 
 // The widest chapter name whose menu box still ends at column 80: the box of width w starts at
 // column 40 + (40 - w) div 2 and its right edge stands 3 columns past the text.
@@ -32,6 +34,8 @@ constexpr int widest_menu_name = 35;
 
 // The code the language runtime gave a failed disk read; the program ends with it.
 constexpr int disk_read_error = 100;
+// Without its book the reader has failed at its one job: a script or a menu entry must see it.
+constexpr int book_missing = 1;
 
 [[noreturn]] void config_read_failed(const device_fault& fault) {
   WINDOW(1, 1, 80, 25);
@@ -52,7 +56,7 @@ constexpr int disk_read_error = 100;
 std::string next_config_line() {
   std::string line;
   device_fault fault;
-  switch (file_read_line(INFILE, line, fault)) {
+  switch (file_read_line(INFILE, line, config_line_capacity, fault)) {
     case read_result::line:
       return line;
     case read_result::end:
@@ -224,7 +228,7 @@ void CHECKFILE() {
     WRITELN("Cannot find file BOOK.CFG, which is essential.");
     WRITELN("Press any key to return to DOS");
     READKEY();
-    EXITPROC();
+    EXITPROC(book_missing);
   }
   if (name != config_name) {
     FIRSTTIME = true;
@@ -232,12 +236,12 @@ void CHECKFILE() {
   }
 }
 
-void EXITPROC() {
+void EXITPROC(int code) {
   file_abandon(INFILE);
   SOUNDDOWN();
   WINDOW(1, 1, 80, 25);
   TEXTCOLOR(15);
   TEXTBACKGROUND(0);
   CLRSCR();
-  platform_exit(0);
+  platform_exit(code);
 }

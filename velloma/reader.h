@@ -21,7 +21,8 @@ void GETCFG();
 void ADDCFG();
 void MAINMENU();
 void CHECKFILE();
-[[noreturn]] void EXITPROC();
+/// Ends the reader with `code`: 0 when the user leaves it, 1 when the book is missing.
+[[noreturn]] void EXITPROC(int code = 0);
 
 /// Start-up values (program start; the tests).
 void velloma_reset();

@@ -427,7 +427,7 @@ TEST_F(reader, missing_book_cfg_shows_two_lines_and_ends) {
   velloma_reset();
   test_speaker_clear();
   test_keys_type("x");
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 1);  // a failure, for a script or a menu entry that started the reader
   EXPECT_EQ(test_speaker_total_ms(), 141);
 }
 

@@ -134,7 +134,7 @@ void wait_key() {
   } else {
     last_key = std::string(1, static_cast<char>(key));
   }
-  if (key == key_ctrl_c) end_program();
+  if (key == key_ctrl_c) end_program_on_ctrl_c();
   menu_choice = number_value(last_key);
 }
 
@@ -150,12 +150,24 @@ void pause_screen() {
 
 std::string read_typed_line(size_t capacity, bool masked) {
   std::string text;
-  if (!key_read_line(text, capacity, masked)) end_program();
+  if (!key_read_line(text, capacity, masked)) end_program_on_ctrl_c();
   return text;
+}
+
+void printer_job_begin(const std::string& name, const std::string& title) {
+  printer_start_job(name, title);
 }
 
 void printer_send(const std::string& bytes) {
   device_retry([&](device_fault& fault) { return printer_write(bytes, fault); });
+}
+
+void printer_send_code(int code, const std::string& bytes, bool line_end) {
+  device_retry([&](device_fault& fault) { return printer_code(code, bytes, line_end, fault); });
+}
+
+void printer_train_begins(const std::string& title) {
+  device_retry([&](device_fault& fault) { return printer_train_start(title, fault); });
 }
 
 void printer_job_done() {
@@ -168,4 +180,8 @@ void end_program() {
 
 void end_program_on_data_error() {
   platform_exit(1);
+}
+
+void end_program_on_ctrl_c() {
+  platform_exit(exit_ctrl_c);
 }

@@ -65,9 +65,16 @@ void pause_screen();
 /// Echoed line input at the cursor; Ctrl-C ends the program.
 std::string read_typed_line(size_t capacity, bool masked = false);
 
+/// Starts a print job (one printed list), named after the list and the car status file's
+/// number ("SWITCHLIST-2"); `title` stands at the foot of its PDF pages.
+void printer_job_begin(const std::string& name, const std::string& title);
 /// Sends bytes to the printer through the device error screen, so they arrive exactly once.
 void printer_send(const std::string& bytes);
-/// Ends the current print job (one printed list).
+/// Sends printer set-up code `code` with its bytes, and CR LF when `line_end`.
+void printer_send_code(int code, const std::string& bytes, bool line_end);
+/// Marks where one train's wheeler list starts, with its title.
+void printer_train_begins(const std::string& title);
+/// Ends the current print job; a job that fails to go out is offered again whole.
 void printer_job_done();
 
 /// Closes every file and ends the program.
@@ -75,3 +82,6 @@ void printer_job_done();
 /// Closes every file and ends the program after a bad data file, with exit code 1, so a script
 /// that runs the program sees that it failed.
 [[noreturn]] void end_program_on_data_error();
+/// Closes every file and ends the program after Ctrl-C with status 130, as a shell reports an
+/// interrupted command: an abort is never taken for success.
+[[noreturn]] void end_program_on_ctrl_c();

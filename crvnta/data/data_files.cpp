@@ -11,10 +11,18 @@ void data_file_open(text_file& file, std::string_view dos_name) {
       [&](device_fault& fault) { return file_open(file, dos_name, file_mode::read, fault); });
 }
 
+namespace {
+
+// The most of a data file line a reader keeps: every field stands well inside it, and an offending
+// line is shown as far as this. The rest of a longer line is read past without being held.
+constexpr size_t data_line_capacity = 255;
+
+}  // namespace
+
 bool data_file_read_line(text_file& file, std::string& line) {
   read_result result = read_result::end;
   device_retry([&](device_fault& fault) {
-    result = file_read_line(file, line, fault);
+    result = file_read_line(file, line, data_line_capacity, fault);
     return result != read_result::error;
   });
   return result == read_result::line;

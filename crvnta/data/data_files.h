@@ -11,7 +11,8 @@
 
 /// Opens a file for reading, retrying through the device error screen until it opens.
 void data_file_open(text_file& file, std::string_view dos_name);
-/// Reads the next line into `line`; false at the end of the file. Read faults are retried.
+/// Reads the next line into `line`, its first 255 characters; false at the end of the file.
+/// Read faults are retried.
 bool data_file_read_line(text_file& file, std::string& line);
 /// Closes the file, retrying through the device error screen.
 void data_file_close(text_file& file);

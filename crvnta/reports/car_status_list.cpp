@@ -5,6 +5,7 @@
 #include "crvnta/reports/reports.h"
 
 void print_car_status_list() {
+  printer_job_begin("CARSTATUS-" + car_status_file_number, "CAR STATUS " + car_status_file_name);
   printer_copy_flag = true;
   message_line.clear();
   message_suffix.clear();

@@ -66,6 +66,8 @@ void print_location_entry(const location_record& location) {
 
 void print_customer_status_report() {
   if (!ready_to_print("READY TO PRINT CUSTOMER STATUS REPORT, turn on printer", 13)) return;
+  printer_job_begin("CUSTOMERS-" + car_status_file_number,
+                    "CUSTOMER STATUS REPORT #" + car_status_file_number);
   printer_copy_flag = true;
   send_setup_code(3, true);
   message_line = railroad_name_data.railroad_name;

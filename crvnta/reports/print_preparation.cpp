@@ -5,6 +5,7 @@
 #include "crvnta/console/console.h"
 #include "crvnta/data/tables.h"
 #include "platform/clock.h"
+#include "platform/printer.h"
 
 bool send_codes_flag = true;
 
@@ -70,10 +71,10 @@ bool ready_to_print(const std::string& title, int column) {
 }
 
 void send_setup_code(int code, bool line_end) {
-  if (!send_codes_flag) return;
-  std::string bytes = railroad_name_data.printer_setup_codes[code];
-  if (line_end) bytes += "\r\n";
-  printer_send(bytes);
+  // Where the codes never reach the paper as bytes (plain text, PDF) they only mark narrow
+  // print and headings, so I prints the same as any other key.
+  if (!send_codes_flag && printer_sends_codes()) return;
+  printer_send_code(code, railroad_name_data.printer_setup_codes[code], line_end);
 }
 
 void print_list_line(const std::string& text) {

@@ -10,6 +10,8 @@
 
 void print_switchlist() {
   if (!ready_to_print("READY TO PRINT SWITCHLIST, turn on printer", 16)) return;
+  printer_job_begin("SWITCHLIST-" + car_status_file_number,
+                    "SWITCHLIST #" + car_status_file_number);
   send_setup_code(1, true);
   send_setup_code(3, true);
   print_list_line(railroad_name_data.railroad_name);

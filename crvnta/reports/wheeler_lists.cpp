@@ -38,15 +38,19 @@ void print_wheeler_section(int train, const wheeler_section& section) {
 
 void print_wheeler_lists() {
   if (!ready_to_print("READY TO PRINT WHEELER LISTS turn on printer", 16)) return;
+  printer_job_begin("WHEELERS-" + car_status_file_number,
+                    "WHEELER LISTS #" + car_status_file_number);
   send_setup_code(1, true);
   send_setup_code(3, true);
   for (int train = 1; train <= train_count; ++train) {
     train_lookup(train);
     if (current_train.run_state != run_will_run) continue;
     const int train_type = current_train.train_type;
+    const std::string title = current_train.train_code + " WHEELER LIST #" + car_status_file_number;
+    printer_train_begins(title);
     send_setup_code(3, true);
     print_list_line(railroad_name_data.railroad_name);
-    print_list_line(current_train.train_code + " WHEELER LIST #" + car_status_file_number);
+    print_list_line(title);
     send_setup_code(4, false);
     print_list_line(printed_date_line());
     for (const wheeler_section& section : wheeler_sections) {

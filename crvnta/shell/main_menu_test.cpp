@@ -76,7 +76,7 @@ TEST_F(MainMenuTest, KeysThatAreNoCommandDrawTheMenuAgainAndChangeNothing) {
 
 TEST_F(MainMenuTest, CtrlCEndsTheProgramAtTheMenu) {
   test_keys_push(key_ctrl_c);
-  EXPECT_EQ(run_program(), 0);
+  EXPECT_EQ(run_program(), exit_ctrl_c);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/printer.h"
 #include "platform/screen.h"
 
 /// Thrown when a program waits for a key and the script has none left: the test fails there.
@@ -45,6 +46,8 @@ void test_keys_on_take(std::function<void(size_t taken)> action);
 const std::string& test_printer_bytes();
 /// The jobs ended so far, each its bytes.
 const std::vector<std::string>& test_printer_jobs();
+/// The same jobs as the program made them: name, title and pieces.
+const std::vector<print_job>& test_printer_job_records();
 /// The next `writes` printer writes fail with the system error `err`.
 void test_printer_fail(int writes, int err);
 /// As test_printer_fail, after `good_writes` more writes have succeeded.
@@ -62,6 +65,7 @@ void test_speaker_clear();
 int test_speaker_total_ms();
 /// The fixed date the clock gives.
 inline constexpr const char* test_date = "06-15-2026";
+inline constexpr const char* test_stamp = "2026-06-15T20-30-00";  ///< the same day, 8.30 pm
 /// Milliseconds of virtual time slept so far.
 int64_t test_clock_now();
 

@@ -28,6 +28,7 @@ std::deque<scripted_key> script;
 std::string printed;
 std::string job;
 std::vector<std::string> jobs;
+std::vector<print_job> job_records;
 int printer_good_writes = 0;  // writes that succeed before the failures begin
 int printer_failures = 0;
 int printer_failure_err = 0;
@@ -82,7 +83,8 @@ class scripted_keys : public key_source {
 
 class recording_printer : public printer_sink {
  public:
-  bool write(std::string_view bytes, device_fault& fault) override {
+  bool add(const print_job&, const print_piece& piece, device_fault& fault) override {
+    if (piece.kind == print_piece::train_start) return true;  // no write: nothing can fail
     if (printer_good_writes > 0) {
       --printer_good_writes;
     } else if (printer_failures > 0) {
@@ -90,15 +92,20 @@ class recording_printer : public printer_sink {
       device_fault_set(fault, "LPT1", printer_failure_err);
       return false;
     }
+    const std::string bytes = print_piece_raw(piece);
     printed.append(bytes);
     job.append(bytes);
     return true;
   }
-  bool end_job(device_fault&) override {
-    if (!job.empty()) jobs.push_back(job);
+  bool end_job(const print_job& whole, device_fault&) override {
+    if (!job.empty()) {
+      jobs.push_back(job);
+      job_records.push_back(whole);
+    }
     job.clear();
     return true;
   }
+  void abandon() override { job.clear(); }
 };
 
 class recording_speaker : public speaker_device {
@@ -114,6 +121,7 @@ class recording_speaker : public speaker_device {
 class fixed_clock : public clock_source {
  public:
   std::string today() override { return test_date; }
+  std::string stamp() override { return test_stamp; }
   int64_t now_ms() override { return virtual_ms; }
   void sleep_ms(int ms) override { virtual_ms += ms > 0 ? ms : 0; }
 };
@@ -125,6 +133,7 @@ void test_platform_install() {
   printed.clear();
   job.clear();
   jobs.clear();
+  job_records.clear();
   printer_good_writes = 0;
   printer_failures = 0;
   speaker_log.clear();
@@ -185,6 +194,9 @@ const std::string& test_printer_bytes() {
 }
 const std::vector<std::string>& test_printer_jobs() {
   return jobs;
+}
+const std::vector<print_job>& test_printer_job_records() {
+  return job_records;
 }
 void test_printer_fail(int writes, int err) {
   printer_failures = writes;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every way out of the main program restores the terminal: option 7 and Ctrl-C end it with exit
-# code 0, SIGTERM with 143, SIGHUP with 129, a fatal data error (a location served by a train
-# that does not exist) with 0 after its key, and even a crash (SIGSEGV) leaves the terminal
+# Every way out of the main program restores the terminal: option 7 ends it with exit code 0,
+# Ctrl-C with 130, SIGTERM with 143, SIGHUP with 129, a fatal data error (a location served by a
+# train that does not exist) with 1 after its key, and even a crash (SIGSEGV) leaves the terminal
 # settings as they were before and the shell's screen back.
 # Usage: crvnta_ending_test.sh BUILD_DIR SOURCE_DIR exit|ctrl-c|TERM|HUP|data-error|SEGV
 . "$(dirname "$0")/tmux_helper.sh"
@@ -28,7 +28,7 @@ case $way in
     ;;
   ctrl-c)
     e2e_keys C-c
-    e2e_expect_exit 0
+    e2e_expect_exit 130
     ;;
   TERM)
     e2e_signal TERM

@@ -88,7 +88,7 @@ e2e_wait_for "HALVORN CARVANTA"
 e2e_keys 2
 e2e_wait_for "Error in device LASTRUN.FIL code is 2"
 e2e_keys C-c
-e2e_expect_exit 0
+e2e_expect_exit 130
 e2e_expect_tty_restored
 e2e_expect_prompt
 e2e_pass

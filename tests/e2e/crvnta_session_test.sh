@@ -81,7 +81,7 @@ e2e_keys Enter
 e2e_wait_for "Loaded CAR STATUS file: $next"
 e2e_wait_for "preliminary yard scan done"
 e2e_keys C-c
-e2e_expect_exit 0
+e2e_expect_exit 130
 [ "$(tr -d '\r' <"$work/LASTRUN.FIL")" = "$next" ] || e2e_fail "LASTRUN.FIL changed after Ctrl-C"
 [ -f "$work/CRVNTA.$((number + 2))" ] && e2e_fail "Ctrl-C stored a car status file"
 e2e_expect_tty_restored

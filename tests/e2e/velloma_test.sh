@@ -3,7 +3,7 @@
 #   menu     the title box and the chapter menu with their box characters and colours; Esc ends
 #            the program with exit code 0 and the terminal as it was found
 #   quit     choosing QUIT ends it the same way
-#   missing  without BOOK.CFG its two lines show, and a key ends the program with exit code 0
+#   missing  without BOOK.CFG its two lines show, and a key ends the program with exit code 1
 #   TERM     SIGTERM at the menu ends it with exit code 143, the terminal as it was found
 #   HUP      SIGHUP the same with exit code 129
 #   unreadable  a BOOK.CFG that opens but cannot be read: the runtime error's lines, a key, exit
@@ -68,6 +68,7 @@ case $way in
     e2e_expect_screen_line 3 "Press any key to return to DOS"
     e2e_expect_screen_line 4 ""
     e2e_keys x
+    exit_code=1
     ;;
   TERM | HUP)
     e2e_wait_for "Use arrow keys to select chapter,"

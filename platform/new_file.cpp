@@ -1,0 +1,116 @@
+// New files in a folder. The temporary name carries the process id, so two programs writing
+// into one folder never meet there; the final name is given with a rename that refuses to
+// replace (or, where the file system lacks it, a hard link), so a name taken meanwhile by
+// anyone is skipped, never overwritten.
+#include "platform/new_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/fd_write.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int max_suffix = 9999;
+
+void before_change() {
+  if (files_before_change) files_before_change();
+}
+
+bool fail(device_fault& fault, const std::string& folder, const std::string& what, int err) {
+  device_fault_set(fault, folder, err);
+  fault.reason = what + ": " + fault.reason;
+  return false;
+}
+
+// Makes `folder` and its missing parents; true when it is a directory afterwards.
+bool make_folder(const std::string& folder, int& err) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) {
+    err = ENOTDIR;
+    return S_ISDIR(st.st_mode);
+  }
+  const size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !make_folder(folder.substr(0, slash), err))
+    return false;
+  before_change();
+  if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  err = errno;
+  return false;
+}
+
+// Gives `from` the name `to` unless `to` exists: 0, or the error (EEXIST when the name is
+// taken).
+int rename_no_replace(const std::string& from, const std::string& to) {
+  before_change();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  before_change();
+  ::unlink(from.c_str());
+  return 0;
+}
+
+void sync_folder(const std::string& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  before_change();
+  ::fsync(dir);
+  ::close(dir);
+}
+
+}  // namespace
+
+bool file_write_new(const std::string& folder, std::string_view base, std::string_view extension,
+                    std::string_view bytes, std::string& written, device_fault& fault) {
+  const std::string name(base);
+  if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
+      std::string(extension).find('/') != std::string::npos)
+    return fail(fault, folder, "\"" + name + "\"", EINVAL);
+  const std::string dir = folder.empty() ? "." : folder;
+  int err = 0;
+  if (!make_folder(dir, err)) return fail(fault, folder, dir, err);
+
+  const std::string temp = dir + "/." + name + ".tmp-" + std::to_string(::getpid());
+  before_change();
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(fault, folder, temp, errno);
+  bool ok = fd_write_or_take_back(fd, bytes, -1, files_before_change);
+  if (ok) {
+    before_change();
+    ok = ::fsync(fd) == 0;
+  }
+  err = errno;
+  before_change();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    before_change();
+    ::unlink(temp.c_str());
+    return fail(fault, folder, temp, err);
+  }
+
+  for (int n = 1; n <= max_suffix; ++n) {
+    std::string path = dir + "/" + name;
+    if (n > 1) path += "-" + std::to_string(n);
+    path += extension;
+    err = rename_no_replace(temp, path);
+    if (err == 0) {
+      sync_folder(dir);
+      written = path;
+      return true;
+    }
+    if (err != EEXIST) break;
+  }
+  before_change();
+  ::unlink(temp.c_str());
+  return fail(fault, folder, dir + "/" + name + std::string(extension), err);
+}

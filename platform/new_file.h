@@ -1,0 +1,23 @@
+// Writing a whole document as a new file in a folder, for printed jobs kept as files: the PDF
+// printer's folder, and the text copy of every job that crvnta keeps. An existing file is never
+// overwritten, and a crash at any moment leaves either no file or the whole one under its name.
+//
+// A caller keeping the text copy of each print job writes, when the job is complete:
+//   file_write_new("PAPERWORK", printer_job().name, ".TXT", print_job_text(printer_job()),
+//                  written, fault)
+// and retries the same call after a fault (nothing is left behind by a failed call).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/device_fault.h"
+
+/// Writes `bytes` as a new file in `folder` (made, with its parents, if missing), named
+/// `base` + `extension`, or `base`-2 + `extension`, -3 and so on when that name is taken. It is
+/// written under a temporary name unique to this process, flushed to disk and then given its
+/// name without replacing anything. True with `written` set to the path; false with `fault`
+/// filled (device `folder`) and no file left behind. `base` must be a plain name: a "/" or a
+/// leading "." is refused.
+bool file_write_new(const std::string& folder, std::string_view base, std::string_view extension,
+                    std::string_view bytes, std::string& written, device_fault& fault);
