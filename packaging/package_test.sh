@@ -2,10 +2,10 @@
 # The Debian package as `make package` makes it: its control data and its files, unpacked with
 # dpkg-deb; then, when run as root (CI is), installed with apt on this machine, the programs and
 # the manual command run from the installed files, and removed again.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION [SOUND_LIBRARY_PACKAGE]
 . "$(dirname "$0")/../tests/e2e/tmux_helper.sh"
 e2e_require_tmux
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 sound=${4-}
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing (apt-get install dpkg-dev)"; exit 77; }
 done
@@ -24,9 +24,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for library in libncursesw6 libtinfo6 libc6; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$(field Depends)" || e2e_fail "Depends lacks $library: $(field Depends)"
 done
-for optional in cups-client man-db fonts-dejavu-core; do
-  grep -q "$optional" <<<"$(field Recommends)" || e2e_fail "Recommends lacks $optional"
+for optional in cups-client man-db fonts-dejavu-core $sound; do
+  grep -Eq "(^|, )$optional(,|\$)" <<<"$(field Recommends)" || e2e_fail "Recommends lacks $optional"
 done
+# The sound library is opened when it is there, so the programs never need it to start.
+if [ -n "$sound" ]; then
+  grep -q "$sound" <<<"$(field Depends)" && e2e_fail "Depends names the optional $sound"
+fi
 
 tree=$e2e_tmp/tree
 dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"

@@ -50,6 +50,7 @@ class clock_source {
  public:
   virtual ~clock_source() = default;
   virtual std::string today() = 0;  ///< mm-dd-yyyy
+  virtual std::string stamp() = 0;  ///< the local date and time as yyyy-mm-ddThh-mm-ss
   virtual int64_t now_ms() = 0;
   virtual void sleep_ms(int ms) = 0;
 };

@@ -5,6 +5,9 @@
 std::string clock_today() {
   return backend_clock().today();
 }
+std::string clock_stamp() {
+  return backend_clock().stamp();
+}
 int64_t clock_ms() {
   return backend_clock().now_ms();
 }
