@@ -28,7 +28,9 @@ std::set<std::string> kept_files() {
   return names;
 }
 
-std::string kept(const std::string& name) { return test_read_file("PAPERWORK/" + name); }
+std::string kept(const std::string& name) {
+  return test_read_file("PAPERWORK/" + name);
+}
 
 const std::string railroad_line = "TAMARACK VALLEY & NORTHERN RR\r\n";
 
@@ -51,7 +53,7 @@ TEST_F(KeptPaperwork, EachListIsKeptAsTheTextItPrintsWithOrWithoutTheSetUpCodes)
   const std::vector<std::string> printed = test_printer_jobs();
   ASSERT_EQ(printed.size(), 4u);
   EXPECT_EQ(kept_files(), (std::set<std::string>{"SWITCHLIST-1.TXT", "WHEELERS-1.TXT",
-                                                  "CARSTATUS-1.TXT", "CUSTOMERS-1.TXT"}));
+                                                 "CARSTATUS-1.TXT", "CUSTOMERS-1.TXT"}));
   EXPECT_EQ(kept("SWITCHLIST-1.TXT"), printed[0]);
   EXPECT_EQ(kept("WHEELERS-1.TXT"), with_page_breaks(printed[1]));
   EXPECT_EQ(kept("CARSTATUS-1.TXT"), printed[2]);
