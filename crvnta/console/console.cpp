@@ -5,6 +5,7 @@
 
 #include "crvnta/console/device_error.h"
 #include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -53,6 +54,7 @@ void console_reset() {
   last_key.clear();
   menu_choice = 0;
   key_wait_counter = 0;
+  random_reset();
 }
 
 void console_colour(int text, int back) {
