@@ -11,6 +11,7 @@
 #include "velloma/helpers.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
+#include "velloma/search.h"
 #include "velloma/viewer.h"
 
 pstring<34> TITLESTR[6];
@@ -123,6 +124,12 @@ void velloma_reset() {
   FIRSTTIME = true;
   TEMPSTR = "";
   file_abandon(INFILE);
+  TEMP = 0;
+  SOUNDCOUNT = 0;
+  SEARCHSTR = "";
+  HOLD = D = START = STOP = 0;
+  FOUND = false;
+  CAPITALELEMENT = 0;
 }
 
 void velloma_body() {
