@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || e2e_fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || e2e_fail "Architecture: $(field Architecture)"
 # The ncurses runtime, found from the programs' own links.
-for library in libncursesw6 libtinfo6 libc6; do
+for library in libncursesw6 libtinfo6 libc6 libmicrohttpd12 libqrencode4; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$(field Depends)" || e2e_fail "Depends lacks $library: $(field Depends)"
 done
 for optional in cups-client man-db fonts-dejavu-core $sound; do
@@ -34,8 +34,9 @@ fi
 
 tree=$e2e_tmp/tree
 dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"
-for f in bin/crvnta bin/velloma bin/crvnta-manual bin/crvnta-new-railroad \
-  share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz share/doc/crvnta/README.md; do
+for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-manual bin/crvnta-new-railroad \
+  share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz share/man/man1/crvnta-crew.1.gz \
+  share/doc/crvnta/README.md; do
   [ -f "$tree/usr/$f" ] || e2e_fail "the package lacks /usr/$f"
 done
 diff -r "$source/manual" "$tree/usr/share/crvnta/manual" >/dev/null || e2e_fail "the packaged manual differs"
@@ -65,7 +66,7 @@ trap 'cleanup_package; e2e_cleanup' EXIT
 apt_get install --no-install-recommends "$deb" >"$e2e_tmp/apt.log" 2>&1 ||
   e2e_fail "apt-get install failed: $(tail -5 "$e2e_tmp/apt.log")"
 
-for f in crvnta velloma crvnta-manual crvnta-new-railroad; do
+for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
   [ "$(/usr/bin/$f --version </dev/null 2>&1)" = "$f $version" ] || e2e_fail "/usr/bin/$f --version"
 done
 man -w crvnta 2>/dev/null | grep -q '^/usr/share/man/man1/crvnta.1.gz$' || e2e_fail "man does not find crvnta(1)"
