@@ -98,9 +98,10 @@ TEST_F(PrinterPdf, EachTrainStartsAPageAndEveryFootNamesItsList) {
   ASSERT_EQ(page_count(), 4);
   const std::vector<std::string> first = page_lines(1);
   const std::vector<std::string> expected_first = {
-      "TAMARACK VALLEY", "LOC1 WHEELER LIST #2", "06-15-2026",           "SETOUT",
-      words(car_line(1)), words(car_line(2)),    std::string(78, '-'),
-      "LOC1 WHEELER LIST #2 page 1 of 4",
+      "TAMARACK VALLEY",    "LOC1 WHEELER LIST #2",
+      "06-15-2026",         "SETOUT",
+      words(car_line(1)),   words(car_line(2)),
+      std::string(78, '-'), "LOC1 WHEELER LIST #2 page 1 of 4",
   };
   EXPECT_EQ(first, expected_first);
 
@@ -152,10 +153,16 @@ TEST_F(PrinterPdf, PaperSizes) {
 // The data files' code page 437 letters are the same letters on paper; control codes in a
 // line print as blanks.
 TEST_F(PrinterPdf, CodePage437LettersShowAsTheSameLetters) {
-  render({"LIST-2", "LIST #2", {text("CAF\x90 M\x81HLE \x9c" "5 \x1a" "end\r\n")}});
+  render({"LIST-2",
+          "LIST #2",
+          {text("CAF\x90 M\x81HLE \x9c"
+                "5 \x1a"
+                "end\r\n")}});
   const std::vector<std::string> lines = page_lines(1);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "CAF\xc3\x89 M\xc3\xbcHLE \xc2\xa3" "5 end");
+  EXPECT_EQ(lines[0],
+            "CAF\xc3\x89 M\xc3\xbcHLE \xc2\xa3"
+            "5 end");
 }
 
 // Every word stays inside the margins, the widest line setting the size: a list of 79 columns
@@ -169,8 +176,9 @@ TEST_F(PrinterPdf, EveryLineFitsBetweenTheMargins) {
       {std::string(79, 'W'), 10.0},
       {std::string(200, 'L') + "END", 1.0},
   };
-  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                        "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+      "yMax=\"([0-9.]+)\">([^<]*)</word>");
   for (const row& r : rows) {
     render({"LIST-2", "LIST #2", {text("short\r\n" + r.widest + "\r\n")}});
     const std::string boxes = test_command_output("pdftotext -bbox job.pdf -");

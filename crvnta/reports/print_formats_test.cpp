@@ -106,7 +106,9 @@ TEST_F(PrintFormats, TheWheelerListsFormFeedsStandWhereTheTrainsStart) {
   const std::string text = test_read_file("text.prn");
   // Four running trains: LOC1, OUT, IN and LT10; three form feeds, each followed by the
   // railroad name and the next train's title.
-  const std::regex sheet_start("\f" "SMALL VALLEY RAILWAY\r\n([A-Z0-9]+) WHEELER LIST #84\r\n");
+  const std::regex sheet_start(
+      "\f"
+      "SMALL VALLEY RAILWAY\r\n([A-Z0-9]+) WHEELER LIST #84\r\n");
   std::vector<std::string> trains;
   for (std::sregex_iterator it(text.begin(), text.end(), sheet_start), end; it != end; ++it)
     trains.push_back((*it)[1]);
@@ -167,7 +169,8 @@ TEST_F(PrintFormatsPdf, TheWheelerListsAPagePerTrain) {
     size_t sheet_start = 0;
     for (int page = 1; page <= 4; ++page) {
       const size_t sheet_end = text.find('\f', sheet_start);
-      std::vector<std::string> expected = word_lines(text.substr(sheet_start, sheet_end - sheet_start));
+      std::vector<std::string> expected =
+          word_lines(text.substr(sheet_start, sheet_end - sheet_start));
       expected.push_back(std::string(trains[page - 1]) + " WHEELER LIST #84 page " +
                          std::to_string(page) + " of 4");
       EXPECT_EQ(page_words(pdf, page), expected) << "page " << page;
@@ -183,8 +186,8 @@ TEST_F(PrintFormatsPdf, TheWheelerListsAPagePerTrain) {
 TEST_F(PrintFormatsPdf, AHundredAndTwentyCarsFitTheirColumns) {
   load_small_railroad();
   for (int n = 1; n <= 120; ++n)
-    add_car("BOXCAR ", "ATSF", std::to_string(100000 + n), "  1", "ABC", "DEF",
-            n % 2 ? "SL" : "PL", "YL", "1");
+    add_car("BOXCAR ", "ATSF", std::to_string(100000 + n), "  1", "ABC", "DEF", n % 2 ? "SL" : "PL",
+            "YL", "1");
   use_printer("jobs", "pdf");
   run_on_keys("\r", print_wheeler_lists);
   const std::string pdf = "jobs/WHEELERS-84.pdf";
@@ -192,8 +195,9 @@ TEST_F(PrintFormatsPdf, AHundredAndTwentyCarsFitTheirColumns) {
   ASSERT_GE(page_count, 6);  // four trains, LOC1's 240 rows over at least three pages
 
   const std::string boxes = test_command_output("pdftotext -bbox '" + pdf + "' -");
-  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" "
-                        "yMax=\"[0-9.]+\">([^<]*)</word>");
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" "
+      "yMax=\"[0-9.]+\">([^<]*)</word>");
   std::vector<std::string> cars;
   std::vector<double> consignee_x;
   for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
