@@ -3,13 +3,17 @@
 BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+# Where `make install` puts the programs; DESTDIR (from the environment or the command line) is
+# put in front of it, for staging.
+PREFIX     ?= /usr/local
 # Runs of each fuzz target in `make fuzz`: each stays under about a minute.
 FUZZ_RUNS  ?= 20000
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build run manual test test-fast test-sanitize fuzz bench format format-check clean
+.PHONY: all build run manual install package test test-fast test-sanitize fuzz bench format \
+        format-check clean
 
 all: build
 
@@ -33,6 +37,14 @@ run: build $(BUILD)/railroad/LASTRUN.FIL
 
 manual: build $(BUILD)/manual/BOOK.CFG
 	cd $(BUILD)/manual && ../velloma
+
+# The programs, the two commands, the man pages, the manual and the sample railroad.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, build/crvnta_VERSION_ARCH.deb, installed under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test: test-fast test-sanitize fuzz
 

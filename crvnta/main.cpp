@@ -1,5 +1,6 @@
 // crvnta: the railroad paperwork program.
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/shell/railroad_lock.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
 
@@ -24,8 +25,9 @@ const char usage[] =
     "  LPT1_PAPER           a4 or letter, for pdf (default: from LC_PAPER, else a4)\n"
     "  CRVNTA_ACCESS_TOTAL  the access total of the programmer's menu\n"
     "\n"
-    "Exit status: 0 after option 7, 130 after Ctrl-C, 1 for a bad data file or\n"
-    "no usable terminal, 2 for a wrong argument.\n"
+    "Exit status: 0 after option 7, 130 after Ctrl-C, 1 for a bad data file, no\n"
+    "usable terminal or a railroad in use by another crvnta, 2 for a wrong\n"
+    "argument.\n"
     "\n"
     "The manual: \"crvnta-manual\" (the reader) or \"man crvnta\".\n";
 
@@ -33,6 +35,7 @@ const char usage[] =
 
 int main(int argc, char** argv) {
   platform_command_line(argc, argv, "crvnta", usage);
+  railroad_lock_or_end();
   platform_start_terminal();
   return platform_main(run_main_menu);
 }

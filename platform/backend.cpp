@@ -22,15 +22,18 @@ class no_keys : public key_source {
 };
 
 class system_clock_source : public clock_source {
- public:
-  std::string today() override {
+  static std::string now_as(const char* format) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
     return text;
   }
+
+ public:
+  std::string today() override { return now_as("%m-%d-%Y"); }
+  std::string stamp() override { return now_as("%Y-%m-%dT%H-%M-%S"); }
   int64_t now_ms() override {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -54,10 +57,6 @@ std::unique_ptr<clock_source> clock_;
 std::unique_ptr<display> display_;
 
 }  // namespace
-
-speaker_device* silent_speaker_new() {
-  return new silent_speaker;
-}
 
 void backend_set_keys(key_source* k) {
   keys.reset(k);

@@ -50,6 +50,7 @@ class clock_source {
  public:
   virtual ~clock_source() = default;
   virtual std::string today() = 0;  ///< mm-dd-yyyy
+  virtual std::string stamp() = 0;  ///< the local date and time as yyyy-mm-ddThh-mm-ss
   virtual int64_t now_ms() = 0;
   virtual void sleep_ms(int ms) = 0;
 };
@@ -83,8 +84,6 @@ display* backend_display();
 
 /// The printer the settings LPT1, LPT1_FORMAT and LPT1_PAPER describe.
 printer_sink* lpt1_printer_from_setting();
-/// A speaker that keeps the timing of tones without sound.
-speaker_device* silent_speaker_new();
 /// A speaker heard through the system's sound server; null when the build has no sound support
 /// or no server can be reached (the caller then keeps the silent speaker).
 speaker_device* audible_speaker_new();

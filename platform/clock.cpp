@@ -5,9 +5,9 @@
 std::string clock_today() {
   return backend_clock().today();
 }
+std::string clock_stamp() {
+  return backend_clock().stamp();
+}
 int64_t clock_ms() {
   return backend_clock().now_ms();
-}
-void clock_sleep_ms(int ms) {
-  backend_clock().sleep_ms(ms);
 }

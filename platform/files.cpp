@@ -370,6 +370,111 @@ bool file_close(text_file& file, device_fault& fault) {
   return true;
 }
 
+namespace {
+
+bool exists_no_follow(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Copies `from` to `to` through a temporary file beside `to`, flushed before its rename; false
+// with errno on a fault, leaving no temporary file.
+bool copy_file(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return false;
+  const std::string temp = temporary_path(to);
+  before_change();
+  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    errno = err;
+    return false;
+  }
+  std::vector<char> buffer(read_buffer_size);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!fd_write_or_take_back(out, std::string_view(buffer.data(), static_cast<size_t>(n)), -1,
+                               before_change)) {
+      ok = false;
+      break;
+    }
+  }
+  int err = errno;
+  ::close(in);
+  if (ok) {
+    before_change();
+    ok = ::fsync(out) == 0;
+    err = errno;
+  }
+  before_change();
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) {
+    before_change();
+    ok = ::rename(temp.c_str(), to.c_str()) == 0;
+    err = errno;
+  }
+  if (!ok) {
+    before_change();
+    ::unlink(temp.c_str());
+    errno = err;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool file_keep_copy(std::string_view dos_name, const std::string& folder,
+                    const std::string& kept_name, std::string& kept_as, device_fault& fault) {
+  kept_as.clear();
+  const std::string name(dos_name);
+  const std::string path = file_resolve_name(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? true : fail(fault, name, errno);
+  // A link, a folder or a device under the name: replacing it loses no file's contents.
+  if (!S_ISREG(st.st_mode)) return true;
+
+  const std::string dir = directory_of(path);
+  const std::string keep_dir = dir == "." ? folder : dir + "/" + folder;
+  before_change();
+  if (::mkdir(keep_dir.c_str(), 0755) == 0) {
+    sync_directory(keep_dir);  // the new folder's entry in its parent
+  } else if (errno != EEXIST) {
+    return fail(fault, name, errno);
+  }
+  struct stat folder_st;
+  if (::stat(keep_dir.c_str(), &folder_st) != 0) return fail(fault, name, errno);
+  if (!S_ISDIR(folder_st.st_mode)) return fail(fault, name, ENOTDIR);
+
+  for (int n = 1; n <= 999; ++n) {
+    const std::string target =
+        keep_dir + "/" + kept_name + (n > 1 ? "." + std::to_string(n) : std::string());
+    before_change();
+    if (::link(path.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP &&
+          errno != ENOSYS)
+        return fail(fault, name, errno);
+      // No hard links here: a copy under a name still free.
+      if (exists_no_follow(target)) continue;
+      if (!copy_file(path, target)) return fail(fault, name, errno);
+    }
+    sync_directory(target);
+    kept_as = target;
+    return true;
+  }
+  return fail(fault, name, EEXIST);
+}
+
 void file_abandon(text_file& file) {
   if (file_slot* f = slot_of(file)) release(*f);
   file.slot = -1;

@@ -59,6 +59,15 @@ bool file_close(text_file& file, device_fault& fault);
 /// Closes without committing: a file being replaced is dropped and the old one stays.
 void file_abandon(text_file& file);
 
+/// Keeps the file a DOS name means, when there is one, in the folder `folder` beside it (made
+/// when missing) under `kept_name`, or under `kept_name` with ".2", ".3", ... when that name is
+/// taken. The file itself stays as it is. Crash-safe: a second hard link where the file system
+/// has them, else a copy written under a temporary name, flushed and renamed; either way the
+/// kept file is on the disk when this returns. True, with `kept_as` empty, when there is no
+/// regular file of that name to keep.
+bool file_keep_copy(std::string_view dos_name, const std::string& folder,
+                    const std::string& kept_name, std::string& kept_as, device_fault& fault);
+
 /// The end path: closes every open file; files being replaced are abandoned.
 void files_close_all();
 /// Closes every open file except `keep` (the main menu keeps the run log open).

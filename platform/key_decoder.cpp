@@ -13,12 +13,10 @@ struct final_key {
   int scan;  ///< PC scan code; a code below 0 is the plain key -code (keypad Enter, digits)
 };
 
-constexpr int scan_ins = 82, scan_del = 83, scan_f11 = 133, scan_f12 = 134, scan_back_tab = 15;
-
 // CSI and SS3 sequences ended by a letter: xterm, VT220, rxvt's shifted ("a"-"d") arrows.
 constexpr final_key letter_keys[] = {
     {'A', scan_up},  {'B', scan_down}, {'C', scan_right}, {'D', scan_left}, {'H', scan_home},
-    {'F', scan_end}, {'P', scan_f1},   {'Q', scan_f2},    {'R', 61},        {'S', 62},
+    {'F', scan_end}, {'P', scan_f1},   {'Q', scan_f2},    {'R', scan_f3},   {'S', scan_f4},
     {'a', scan_up},  {'b', scan_down}, {'c', scan_right}, {'d', scan_left}, {'Z', scan_back_tab},
 };
 
@@ -38,12 +36,12 @@ struct number_key {
 constexpr number_key tilde_keys[] = {
     {1, scan_home}, {2, scan_ins},  {3, scan_del},  {4, scan_end},  {5, scan_pgup},
     {6, scan_pgdn}, {7, scan_home}, {8, scan_end},  {11, scan_f1},  {12, scan_f2},
-    {13, 61},       {14, 62},       {15, 63},       {17, 64},       {18, 65},
-    {19, 66},       {20, 67},       {21, scan_f10}, {23, scan_f11}, {24, scan_f12},
+    {13, scan_f3},  {14, scan_f4},  {15, scan_f5},  {17, scan_f6},  {18, scan_f7},
+    {19, scan_f8},  {20, scan_f9},  {21, scan_f10}, {23, scan_f11}, {24, scan_f12},
 };
 
 // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
-constexpr int linux_f_keys[] = {scan_f1, scan_f2, 61, 62, 63};
+constexpr int linux_f_keys[] = {scan_f1, scan_f2, scan_f3, scan_f4, scan_f5};
 
 constexpr size_t longest_sequence = 32;
 

@@ -1,6 +1,13 @@
 // The PC keyboard: one key code per read. A function or cursor key gives 0, then its PC scan
-// code on the next read (F1 59 ... F10 68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
-// Down 80, PgDn 81). Enter 13, Esc 27, Backspace 8, Ctrl-A to Ctrl-Z 1 to 26 (Ctrl-C is 3).
+// code on the next read (the scan_ names below). Enter 13, Esc 27, Backspace 8, Ctrl-A to
+// Ctrl-Z 1 to 26 (Ctrl-C is 3).
+//
+// Ways out: every read here (key_poll, key_read, key_pressed, key_discard, key_read_line) is a
+// safe point of the terminal. After SIGTERM, SIGHUP, SIGINT or SIGQUIT, or when the terminal is
+// gone, the read ends the program through platform_exit(128 + signal), which closes the files,
+// restores the terminal and throws program_exit. Ctrl-C itself is only a key (code 3): the
+// programs decide what it does. Under the test backends a read past the scripted keys throws
+// test_keys_exhausted.
 #pragma once
 
 #include <string>
@@ -11,8 +18,17 @@ inline constexpr int key_enter = 13;
 inline constexpr int key_esc = 27;
 inline constexpr int key_backspace = 8;
 
+// PC scan codes, the second code of a function or cursor key.
+inline constexpr int scan_back_tab = 15;  // Shift-Tab
 inline constexpr int scan_f1 = 59;
 inline constexpr int scan_f2 = 60;
+inline constexpr int scan_f3 = 61;
+inline constexpr int scan_f4 = 62;
+inline constexpr int scan_f5 = 63;
+inline constexpr int scan_f6 = 64;
+inline constexpr int scan_f7 = 65;
+inline constexpr int scan_f8 = 66;
+inline constexpr int scan_f9 = 67;
 inline constexpr int scan_f10 = 68;
 inline constexpr int scan_home = 71;
 inline constexpr int scan_up = 72;
@@ -22,6 +38,10 @@ inline constexpr int scan_right = 77;
 inline constexpr int scan_end = 79;
 inline constexpr int scan_down = 80;
 inline constexpr int scan_pgdn = 81;
+inline constexpr int scan_ins = 82;
+inline constexpr int scan_del = 83;
+inline constexpr int scan_f11 = 133;
+inline constexpr int scan_f12 = 134;
 
 /// Non-blocking poll: the waiting key, or key_none after waiting at most about 1 ms.
 /// The screen is drawn before the poll looks for a key.

@@ -1,9 +1,6 @@
 // The one end path of both programs.
 #include "platform/platform.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -43,11 +40,4 @@ int platform_main(void (*body)()) {
     code = e.code;
   }
   return code;
-}
-
-void platform_fatal(const char* what) {
-  if (display* d = backend_display()) d->restore();
-  files_close_all();
-  std::fprintf(stderr, "fatal: %s\n", what);
-  std::exit(70);
 }

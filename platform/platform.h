@@ -26,7 +26,3 @@ void platform_start_sound();
 /// Runs a program body on the real backends and returns its exit code; the body ends by
 /// calling platform_exit() (or by returning, which counts as exit code 0).
 int platform_main(void (*body)());
-
-/// Ends the program at once for a broken invariant: restores the terminal, prints `what` on
-/// standard error and exits with code 70.
-[[noreturn]] void platform_fatal(const char* what);

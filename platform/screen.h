@@ -1,9 +1,18 @@
 // The virtual PC text screen: 25 rows of 80 cells, each a code page 437 byte and a PC attribute.
 // All coordinates are 1-based. The grid knows nothing of terminals; a display backend (the
-// terminal, see terminal.h) is told when cells change and draws them when it sees fit.
+// `display` of backend.h; the real one is the terminal, terminal.cpp) is told when cells change
+// and draws them when it sees fit.
 //
 // The window is a rectangle of the screen; writing wraps at its right edge and scrolls it when a
 // line end or a wrap happens on its last row. Code 13 written as text is a line end.
+//
+// Ways out: the calls that change cells, the window or the cursor (screen_reset, screen_window,
+// screen_window_rows, screen_locate, screen_goto, screen_clear_window, screen_write,
+// screen_write_line, screen_line_end, screen_cursor_visible) tell the display, and that notice
+// is a safe point of the terminal: after SIGTERM, SIGHUP, SIGINT or SIGQUIT, or when the
+// terminal is gone, the call ends the program through platform_exit(128 + signal), which closes
+// the files, restores the terminal and throws program_exit. Setting a colour and every read of
+// the grid, the window or the cursor never end the program.
 #pragma once
 
 #include <cstdint>

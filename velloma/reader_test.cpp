@@ -1,5 +1,6 @@
 #include "velloma/reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "platform/testing/test_child.h"
 #include "platform/testing/test_platform.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
@@ -442,6 +444,37 @@ TEST_F(reader, read_error_in_book_cfg_ends_with_a_report) {
   velloma_reset();
   test_keys_type("x");
   EXPECT_EQ(run(), 100);
+}
+
+// A first title line of 100 MB (a title, then a hole of NUL bytes in a sparse file), read by a
+// child that may map only 64 MB more than it has: the line keeps its title's capacity and the
+// rest of the book reads as usual.
+TEST_F(reader, a_hundred_megabyte_line_in_book_cfg_reads_under_a_memory_limit) {
+  if (!test_memory_limits_work()) GTEST_SKIP() << "the sanitizer's own mappings exceed the limit";
+  book b;
+  b.chapters = {"First", "Second"};
+  b.files = {"A.TXT", "B.TXT"};
+  const std::string rest = "\r\n" + b.text().substr(2);  // the empty first title line dropped
+  constexpr off_t hundred_mb = 100 * 1024 * 1024;
+  int fd = ::open("BOOK.CFG", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "Title", 5), 5);
+  ASSERT_EQ(::pwrite(fd, rest.data(), rest.size(), 5 + hundred_mb),
+            static_cast<ssize_t>(rest.size()));
+  ::close(fd);
+  test_child_end end = test_run_in_child(
+      [] {
+        GETCFG();
+        const std::string title = TITLESTR[1].str();
+        bool kept = title.size() == TITLESTR[1].capacity &&
+                    title == "Title" + std::string(TITLESTR[1].capacity - 5, '\0');
+        return kept && TOTAL == 2 && MENUSTR[2].str() == "Second" && FILENAME[2].str() == "B.TXT"
+                   ? 0
+                   : 1;
+      },
+      64, 60);
+  EXPECT_TRUE(end.exited) << "ended by signal " << end.status;
+  EXPECT_EQ(end.status, 0) << "read something else";
 }
 
 TEST_F(reader, the_manual_is_a_readable_book) {

@@ -4,7 +4,10 @@
 // 24, and the prompt on row 25.
 #include "velloma/search.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "velloma/crt.h"
@@ -21,6 +24,10 @@ namespace {
 
 char raised(char ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
+}
+
+char lowered(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch;
 }
 
 void reading_colours() {
@@ -89,6 +96,35 @@ bool show_hit() {
   return false;
 }
 
+// Bytes of manual text from the most to the least common; a byte not listed is rarer still.
+constexpr std::string_view common_bytes = " ETAOINSRHLDCUMFPGWYB,.VK-XJQZ";
+
+// The place in the text of its rarest byte: the search looks for that one with memchr and
+// compares the whole text only where it stands, so most lines cost one or two memchr calls.
+size_t rarest_place(const std::string& text) {
+  size_t best = 0, best_rank = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t rank = std::min(common_bytes.find(text[i]), common_bytes.size());
+    if (i == 0 || rank > best_rank) {
+      best = i;
+      best_rank = rank;
+    }
+  }
+  return best;
+}
+
+// True when the text stands at `at`, each a to z of the line raised first.
+bool text_at(const char* at, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (raised(at[i]) != text[i]) return false;
+  return true;
+}
+
+const char* find_byte(const char* from, const char* to, char ch) {
+  return from < to ? static_cast<const char*>(std::memchr(from, ch, static_cast<size_t>(to - from)))
+                   : nullptr;
+}
+
 }  // namespace
 
 void SUBSEARCH() {
@@ -108,12 +144,31 @@ void SUBSEARCH() {
 
 void CHECKFORMATCH() {
   DC = 1;
+  const std::string& text = SEARCHSTR.str();
+  const size_t m = text.size(), rare = rarest_place(text);
+  // The rare byte as it may stand in a line: a letter in either case.
+  const char forms[2] = {text.empty() ? '\0' : text[rare],
+                         text.empty() ? '\0' : lowered(text[rare])};
+  const int form_count = forms[1] != forms[0] ? 2 : 1;
   while (DC <= LIMIT) {
-    // The line is looked up again after each hit: the buffer does not move meanwhile.
-    for (HOLD = 1; HOLD <= static_cast<int>(THING[DC].size()); ++HOLD) {
-      CAPITALELEMENT = raised(THING[DC].str()[HOLD - 1]);
-      // An empty search text has no first character, and matches nowhere.
-      if (!SEARCHSTR.empty() && CAPITALELEMENT == SEARCHSTR.str()[0]) {
+    // The buffer does not move while a hit is shown, so `line` holds on. An empty search text
+    // matches nowhere.
+    const std::string& line = THING[DC].str();
+    if (m > 0 && line.size() >= m) {
+      const char* data = line.data();
+      // The rare byte of a match stands in [from, to).
+      const char* from = data + rare;
+      const char* to = data + (line.size() - m) + rare + 1;
+      const char* next[2] = {find_byte(from, to, forms[0]),
+                             form_count > 1 ? find_byte(from, to, forms[1]) : nullptr};
+      while (next[0] != nullptr || next[1] != nullptr) {
+        // Places in increasing order: the nearer of the two forms first.
+        const int k = next[1] == nullptr || (next[0] != nullptr && next[0] < next[1]) ? 0 : 1;
+        const char* at = next[k] - rare;
+        next[k] = find_byte(next[k] + 1, to, forms[k]);
+        if (!text_at(at, text)) continue;
+        HOLD = static_cast<int16_t>(at - data + 1);
+        CAPITALELEMENT = raised(*at);
         SUBSEARCH();
         if (FOUND && !show_hit()) return;
       }

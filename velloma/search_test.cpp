@@ -88,6 +88,25 @@ TEST_F(search_test, WhichPlacesMatch) {
       {"a text longer than every line", {"short", "lines"}, "shorter", {}},
       {"an empty search text matches nowhere", {"some text", ""}, "", {}},
       {"a blank matches a blank", {"nospace", "one space"}, " ", {"one space"}},
+      // Only a to z fold: the neighbours of the letters in the code table stay apart.
+      {"@ is not `", {"a`b", "a@b"}, "a@b", {"a@b"}},
+      {"[ is not {", {"x{y", "x[y"}, "X[Y", {"x[y"}},
+      {"code page 437 letters match only themselves",
+       {"caf\x82", "CAF\x90", "caf\x82s"},
+       "caf\x82",
+       {"caf\x82", "caf\x82s"}},
+      {"each case of the text's rarest letter",
+       {"Zoo, zoo and ZOO", "zo"},
+       "zoo",
+       {"Zoo, zoo and ZOO", "Zoo, zoo and ZOO", "Zoo, zoo and ZOO"}},
+      {"a digit inside the text",
+       {"car 42, car 4 and car 42", "car 4"},
+       "car 42",
+       {"car 42, car 4 and car 42", "car 42, car 4 and car 42"}},
+      {"a match in a line's 80th column",
+       {std::string(79, '.') + "z", std::string(78, '.') + "z"},
+       ".Z",
+       {std::string(79, '.') + "z", std::string(78, '.') + "z"}},
   };
   for (const match_case& c : cases) {
     SCOPED_TRACE(c.name);

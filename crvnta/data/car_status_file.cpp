@@ -2,7 +2,8 @@
 // under a commented header. Loading replaces the whole car table and recounts the cars standing
 // at every location; storing writes the next numbered file and only then points LASTRUN.FIL at
 // it, each file written under a temporary name and renamed when complete, so a crash at any
-// moment leaves LASTRUN.FIL naming a whole file and never touches an older one.
+// moment leaves LASTRUN.FIL naming a whole file and never touches an older one. A file the store
+// replaces is first kept in the folder HISTORY, so no file of the history is ever lost.
 #include <functional>
 #include <string>
 
@@ -18,6 +19,7 @@ namespace {
 
 const std::string last_run_file_name = "LASTRUN.FIL";
 const std::string car_status_prefix = "CRVNTA.";
+const std::string history_folder = "HISTORY";
 constexpr size_t car_line_width = 41;
 constexpr size_t typed_name_capacity = 40;
 constexpr int last_file_number = 999;
@@ -80,6 +82,16 @@ void write_replaced_file(const std::string& dos_name,
     write_lines(file, first);
     if (close_replaced_file(file)) return;
   }
+}
+
+// A car status file of the name about to be stored (an older file loaded and run again, the
+// numbering past 999) goes into the history folder first, named with the moment it was replaced.
+void keep_replaced_file(const std::string& dos_name) {
+  const std::string kept_name = dos_name + "." + clock_stamp();
+  std::string kept_as;
+  device_retry([&](device_fault& fault) {
+    return file_keep_copy(dos_name, history_folder, kept_name, kept_as, fault);
+  });
 }
 
 }  // namespace
@@ -157,6 +169,7 @@ void store_new_car_status() {
   show_status();
 
   const std::string date = clock_today();
+  keep_replaced_file(car_status_file_name);
   write_replaced_file(car_status_file_name, [&](text_file& file, bool first) {
     // Shown once: a file written again after a lost close is written quietly.
     auto put = [&]() {

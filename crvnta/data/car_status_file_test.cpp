@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -304,10 +305,133 @@ TEST_F(CarStatusFile, AnInterruptedStoreLeavesEveryFileAsItWas) {
     EXPECT_EQ(test_read_file("CRVNTA.1"), car_status_text(sample_cars));
     EXPECT_EQ(test_read_file("CRVNTA.2"), old_next);
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
       names.push_back(entry.path().filename().string());
+      if (names.back() == "HISTORY") {  // the store had kept the CRVNTA.2 it was to replace
+        names.pop_back();
+        EXPECT_EQ(test_read_file("HISTORY/CRVNTA.2." + std::string(test_stamp)), old_next);
+      }
+    }
     EXPECT_EQ(names.size(), 3u) << "a partial file was left behind";
   }
+}
+
+// Every file under the working directory, folders included, with its bytes.
+std::map<std::string, std::string> all_files() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), ".").string()] = test_read_file(entry.path());
+  return files;
+}
+
+// A store over an existing car status file keeps that file in HISTORY first, byte for byte,
+// under its name and the moment of the store; every other file stays as it was.
+TEST_F(CarStatusFile, AReplacedFileGoesToHistoryFirst) {
+  const std::string current = car_status_text(sample_cars);
+  const std::string older = car_status_text({sample_cars[0]});  // left from an earlier cycle
+  const std::string stamp = test_stamp;
+  struct {
+    const char* name;
+    std::map<std::string, std::string> files;
+    const char* typed;
+    const char* stored;
+    const char* kept;  // "" when nothing is replaced
+  } cases[] = {
+      {"an older file run again",
+       {{"CRVNTA.1", current}, {"CRVNTA.2", older}, {"CRVNTA.3", older + ";3\r\n"}},
+       "CRVNTA.1",
+       "CRVNTA.2",
+       "CRVNTA.2"},
+      {"the wrap after 999",
+       {{"CRVNTA.999", current}, {"CRVNTA.1", older}},
+       "CRVNTA.999",
+       "CRVNTA.1",
+       "CRVNTA.1"},
+      {"found without regard to case",
+       {{"CRVNTA.1", current}, {"crvnta.2", older}},
+       "",
+       "crvnta.2",
+       "CRVNTA.2"},
+      {"a new number", {{"CRVNTA.1", current}}, "", "CRVNTA.2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("HISTORY");
+    for (const auto& [name, bytes] : all_files()) std::filesystem::remove(name);
+    start();
+    for (const auto& [name, bytes] : c.files) test_write_file(name, bytes);
+    const std::map<std::string, std::string> before = all_files();
+    load(c.typed);
+    store_new_car_status();
+    std::map<std::string, std::string> after = all_files();
+    EXPECT_NE(after[c.stored].find(car_line(car_count)), std::string::npos) << "stored whole";
+    std::map<std::string, std::string> expected = before;
+    expected[c.stored] = after[c.stored];
+    expected["LASTRUN.FIL"] = after["LASTRUN.FIL"];
+    if (*c.kept) expected["HISTORY/" + std::string(c.kept) + "." + stamp] = before.at(c.stored);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(std::filesystem::exists("HISTORY"), *c.kept != 0);
+  }
+
+  // Replaced twice within one second (the clock stands still here): each keeps its own.
+  std::vector<std::string> replaced;
+  for (const char* status : {"YE", "YL"}) {
+    replaced.push_back(test_read_file("CRVNTA.2"));
+    load("CRVNTA.1");
+    car_status_table[1].status = status;
+    store_new_car_status();
+  }
+  ASSERT_NE(replaced[0], replaced[1]);
+  EXPECT_EQ(test_read_file("HISTORY/CRVNTA.2." + stamp), replaced[0]);
+  EXPECT_EQ(test_read_file("HISTORY/CRVNTA.2." + stamp + ".2"), replaced[1]);
+}
+
+// HISTORY on another file system, where a second link to a file cannot be made: the file is
+// copied there instead.
+TEST_F(CarStatusFile, AReplacedFileIsCopiedWhereItCannotBeLinked) {
+  const std::string elsewhere = "/dev/shm/history-test-" + std::to_string(::getpid());
+  std::error_code ignored;
+  std::filesystem::remove_all(elsewhere, ignored);
+  if (!std::filesystem::create_directory(elsewhere, ignored))
+    GTEST_SKIP() << "no /dev/shm for a second file system";
+  struct stat here_st, there_st;
+  ASSERT_EQ(::stat(".", &here_st), 0);
+  ASSERT_EQ(::stat(elsewhere.c_str(), &there_st), 0);
+  if (here_st.st_dev == there_st.st_dev) {
+    std::filesystem::remove_all(elsewhere, ignored);
+    GTEST_SKIP() << "/dev/shm is on the test folder's file system";
+  }
+  std::filesystem::create_directory_symlink(elsewhere, "HISTORY");
+  const std::string older = car_status_text({sample_cars[0]});
+  test_write_file("CRVNTA.1", car_status_text(sample_cars));
+  test_write_file("CRVNTA.2", older);
+  load();
+  store_new_car_status();
+  EXPECT_EQ(test_read_file(elsewhere + "/CRVNTA.2." + test_stamp), older);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(elsewhere))
+    ++entries;
+  EXPECT_EQ(entries, 1u) << "a temporary file was left in HISTORY";
+  std::filesystem::remove_all(elsewhere, ignored);
+}
+
+// HISTORY taken by a file: the store cannot keep what it would replace, so it shows the notice
+// and replaces nothing; Ctrl-C there leaves every file as it was.
+TEST_F(CarStatusFile, AStoreThatCannotKeepTheReplacedFileReplacesNothing) {
+  const std::string older = car_status_text({sample_cars[0]});
+  test_write_file("CRVNTA.1", car_status_text(sample_cars));
+  test_write_file("CRVNTA.2", older);
+  test_write_file("HISTORY", "a file, not a folder\r\n");
+  load();
+  const std::map<std::string, std::string> before = all_files();
+  test_keys_type("x");
+  test_keys_push(3);
+  EXPECT_THROW(store_new_car_status(), program_exit);
+  EXPECT_EQ(all_files(), before);
+  EXPECT_NE(test_screen_dump().find("Error in device CRVNTA.2 code is 4  <^C> to abort"),
+            std::string::npos)
+      << test_screen_dump();
 }
 
 TEST_F(CarStatusFile, AStoreStoppedBeforeLastRunLeavesItNamingTheOldFile) {

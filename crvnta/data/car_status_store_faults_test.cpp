@@ -34,18 +34,22 @@ void load_sample_railroad() {
   prompt_and_load_car_status();
 }
 
-// Every file of the current directory and its bytes.
+// Every file of the current directory and of its folders (as "HISTORY/CRVNTA.2...") and its
+// bytes.
 std::map<std::string, std::string> directory_files() {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator("."))
+  for (const auto& entry : fs::recursive_directory_iterator("."))
     if (entry.is_regular_file())
-      files[entry.path().filename().string()] = test_read_file(entry.path().string());
+      files[fs::relative(entry.path(), ".").string()] = test_read_file(entry.path().string());
   return files;
 }
 
 void restore_directory(const std::map<std::string, std::string>& files) {
   for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-  for (const auto& [name, bytes] : files) test_write_file(name, bytes);
+  for (const auto& [name, bytes] : files) {
+    if (fs::path(name).has_parent_path()) fs::create_directories(fs::path(name).parent_path());
+    test_write_file(name, bytes);
+  }
 }
 
 int steps_before_kill = 0;
@@ -56,13 +60,13 @@ void kill_at_step() {
 
 // Runs the store in a child process killed just before its `kill_step`-th change to a file or
 // directory (0: never). True when the child was killed, false when it finished the store.
-bool store_in_child(int kill_step) {
+bool store_in_child(int kill_step, void (*store)() = store_new_car_status) {
   pid_t pid = ::fork();
   if (pid == 0) {
     steps_before_kill = kill_step;
     if (kill_step > 0) files_before_change = kill_at_step;
     try {
-      store_new_car_status();
+      store();
     } catch (...) {
       ::_exit(3);
     }
@@ -126,6 +130,96 @@ TEST_F(CarStatusStoreFaults, AStoreKilledAtAnyMomentLeavesACompleteCurrentFile) 
   prompt_and_load_car_status();
   EXPECT_EQ(car_status_file_name, "CRVNTA.4");
   EXPECT_EQ(car_count, cars);
+}
+
+// Loading CRVNTA.1 again once CRVNTA.2 and CRVNTA.3 exist: the store replaces CRVNTA.2, which
+// goes to HISTORY first. Killed before each of its file steps in turn, the store never loses the
+// old CRVNTA.2: it is in place or in HISTORY, byte for byte, and every other file is as it was.
+TEST_F(CarStatusStoreFaults, AReplacingStoreKilledAtAnyMomentLosesNoFileOfTheHistory) {
+  load_sample_railroad();
+  for (int store = 2; store <= 3; ++store) {
+    car_status_table[store].interim_status = "SL";
+    store_new_car_status();
+  }
+  test_keys_type("CRVNTA.1\r");
+  prompt_and_load_car_status();
+  car_status_table[5].interim_status = "PL";  // the new CRVNTA.2 differs from the old one
+  const std::map<std::string, std::string> before = directory_files();
+  const std::string replaced = before.at("CRVNTA.2");
+  const std::string kept = "HISTORY/CRVNTA.2." + std::string(test_stamp);
+
+  ASSERT_FALSE(store_in_child(0));
+  const std::string complete = test_read_file("CRVNTA.2");
+  ASSERT_NE(complete, replaced);
+  ASSERT_EQ(test_read_file(kept), replaced);
+  restore_directory(before);
+
+  int kills = 0;
+  for (int step = 1; step < 10000; ++step) {
+    SCOPED_TRACE(step);
+    bool killed = store_in_child(step);
+    std::map<std::string, std::string> after = directory_files();
+    for (const auto& [name, bytes] : before) {
+      if (name == "LASTRUN.FIL" || name == "CRVNTA.2") continue;
+      EXPECT_EQ(after[name], bytes) << name << " changed";
+    }
+    const bool in_place = after["CRVNTA.2"] == replaced;
+    const bool in_history = after.count(kept) == 1 && after[kept] == replaced;
+    EXPECT_TRUE(in_place || in_history) << "the replaced CRVNTA.2 is lost";
+    for (const auto& [name, bytes] : after) {
+      if (name.rfind("HISTORY/", 0) == 0) {
+        EXPECT_EQ(name, kept) << "a stray file in HISTORY";
+      }
+    }
+    if (after["LASTRUN.FIL"] == "CRVNTA.2\r\n") {
+      EXPECT_EQ(after["CRVNTA.2"], complete) << "LASTRUN.FIL names an incomplete file";
+    } else {
+      EXPECT_EQ(after["LASTRUN.FIL"], "CRVNTA.3\r\n");
+      EXPECT_TRUE(in_place || after["CRVNTA.2"] == complete) << "a partial file as CRVNTA.2";
+    }
+    if (!killed) break;
+    ++kills;
+    restore_directory(before);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(kills, car_count + 14);
+}
+
+// Option 5 of the main menu: the corrections found at Harbor Warehouse, then the store, killed
+// before each of its file steps in turn. LASTRUN.FIL names a complete file every time.
+void option_5_corrections() {
+  test_keys_type("\rPAW\r4004\r2001\r4030\rq\rn");
+  run_menu_choice(5);
+}
+
+TEST_F(CarStatusStoreFaults, TheInventoryStoreKilledAtAnyMomentLeavesACompleteCurrentFile) {
+  copy_sample_railroad();
+  program_test_start();
+  const std::map<std::string, std::string> before = directory_files();
+  ASSERT_FALSE(store_in_child(0, option_5_corrections));
+  const std::string complete = test_read_file("CRVNTA.2");
+  ASSERT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");
+  ASSERT_NE(complete.find("BOXCAR  CWR   4030       --- PAW    DR   "), std::string::npos);
+  restore_directory(before);
+
+  int kills = 0;
+  for (int step = 1; step < 10000; ++step) {
+    SCOPED_TRACE(step);
+    bool killed = store_in_child(step, option_5_corrections);
+    std::map<std::string, std::string> after = directory_files();
+    EXPECT_EQ(after["CRVNTA.1"], before.at("CRVNTA.1"));
+    if (after["LASTRUN.FIL"] == "CRVNTA.2\r\n") {
+      EXPECT_EQ(after["CRVNTA.2"], complete) << "LASTRUN.FIL names an incomplete file";
+    } else {
+      EXPECT_EQ(after["LASTRUN.FIL"], "CRVNTA.1\r\n");
+      EXPECT_TRUE(after.count("CRVNTA.2") == 0 || after["CRVNTA.2"] == complete);
+    }
+    if (!killed) break;
+    ++kills;
+    restore_directory(before);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(kills, 14) << "the header lines alone are fourteen writes";
 }
 
 // A size-limited memory file system in ./disk for the test's working files.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "crvnta/console/console.h"
@@ -77,6 +78,40 @@ TEST_F(MainMenuTest, KeysThatAreNoCommandDrawTheMenuAgainAndChangeNothing) {
 TEST_F(MainMenuTest, CtrlCEndsTheProgramAtTheMenu) {
   test_keys_push(key_ctrl_c);
   EXPECT_EQ(run_program(), exit_ctrl_c);
+}
+
+// The status tells a script how the program ended: its own exit, an abort, or a failure.
+TEST_F(MainMenuTest, EachWayOutEndsWithItsStatus) {
+  struct way_out {
+    const char* name;
+    const char* keys;  // typed before the Ctrl-C, if `ctrl_c`
+    bool ctrl_c;
+    bool without_last_run;  // LASTRUN.FIL missing: the device error notice waits
+    bool bad_train_file;
+    int status;
+  };
+  const way_out ways[] = {
+      {"option 7", "7", false, false, false, 0},
+      {"Ctrl-C at the menu", "", true, false, false, exit_ctrl_c},
+      {"Ctrl-C at the car status file question", "3", true, false, false, exit_ctrl_c},
+      {"Ctrl-C at a pause of the session", "1\r", true, false, false, exit_ctrl_c},
+      {"Ctrl-C at the device error notice", "2", true, true, false, exit_ctrl_c},
+      {"Enter at the notice, then Ctrl-C there", "2\r", true, true, false, exit_ctrl_c},
+      {"a bad data file", "1x", false, false, true, 1},
+  };
+  for (const way_out& way : ways) {
+    SCOPED_TRACE(way.name);
+    test_platform_remove();
+    test_platform_install();
+    program_test_start();
+    copy_sample_railroad();
+    if (way.without_last_run) std::remove("LASTRUN.FIL");
+    if (way.bad_train_file) test_write_file("TRNNAMES.DAT", "  1  ONLY ONE TRAIN  EAST 12 1\r\n");
+    test_keys_type(way.keys);
+    if (way.ctrl_c) test_keys_push(key_ctrl_c);
+    EXPECT_EQ(run_program(), way.status);
+    EXPECT_EQ(test_keys_left(), 0u);
+  }
 }
 
 }  // namespace

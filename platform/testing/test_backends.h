@@ -65,6 +65,7 @@ void test_speaker_clear();
 int test_speaker_total_ms();
 /// The fixed date the clock gives.
 inline constexpr const char* test_date = "06-15-2026";
+inline constexpr const char* test_stamp = "2026-06-15T20-30-00";  ///< the same day, 8.30 pm
 /// Milliseconds of virtual time slept so far.
 int64_t test_clock_now();
 

@@ -122,6 +122,7 @@ class recording_speaker : public speaker_device {
 class fixed_clock : public clock_source {
  public:
   std::string today() override { return test_date; }
+  std::string stamp() override { return test_stamp; }
   int64_t now_ms() override { return virtual_ms; }
   void sleep_ms(int ms) override { virtual_ms += ms > 0 ? ms : 0; }
 };

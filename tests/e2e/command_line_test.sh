@@ -5,8 +5,10 @@
 # Usage: command_line_test.sh BUILD_DIR VERSION
 build=$1 version=$2
 failures=0
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out=$work/out err=$work/err
+cd "$work" || exit 1  # a run without arguments may leave files in its folder
 
 # check PROGRAM STATUS FIRST-STDOUT-LINE STDERR [ARGUMENT...]
 check() {
@@ -42,6 +44,20 @@ for p in crvnta velloma; do
   # No argument: the program itself, which needs a terminal.
   check $p 1 "" "$p: standard input is not a terminal; start the program in a terminal window"
 done
+
+# crvnta-crew takes --listen besides; it needs no terminal, so no run without arguments here.
+if [ -x "$build/crvnta-crew" ]; then
+  p=crvnta-crew
+  unknown() { echo "$p: unknown argument \"$1\"; \"$p --help\" shows the usage"; }
+  check $p 0 "$p $version" "" --version
+  check $p 0 "Usage: $p [--listen ADDRESS:PORT]" "" --help
+  check $p 0 "Usage: $p [--listen ADDRESS:PORT]" "" --listen 0.0.0.0:8080 --help
+  check $p 2 "" "$(unknown -h)" -h
+  check $p 2 "" "$(unknown extra)" --listen 127.0.0.1:0 extra
+  check $p 2 "" "$p: \"--listen\" needs ADDRESS:PORT; \"$p --help\" shows the usage" --listen
+  check $p 2 "" "$p: --listen 'host' is not ADDRESS:PORT" --listen host
+  check $p 2 "" "$p: --listen '99999' is not a port number (0 to 65535)" --listen 127.0.0.1:99999
+fi
 
 # The usage is the whole text, in lines that fit a terminal, and a pipe that reads it all ends
 # with status 0.

@@ -24,12 +24,15 @@
 #   e2e_expect_prompt                fails unless the shell's prompt is back on the screen
 #   e2e_fail MESSAGE                 prints MESSAGE and the screen, ends the test as failed
 #   e2e_pass                         prints "PASS" and ends the test
+#   e2e_use NAME                     makes NAME the session the calls above work on, a second
+#                                    program in a terminal of its own; "e2e" is the first
 
 set -u
 
 e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 e2e_socket="e2e-$$-$RANDOM"
 e2e_session="e2e"
+e2e_state=$e2e_tmp  # the pid, exit code and terminal settings of the session's program
 
 e2e_tmux() {
   tmux -L "$e2e_socket" -f /dev/null "$@"
@@ -58,7 +61,7 @@ e2e_workdir() {
 e2e_start() {
   local dir=$1
   shift
-  local state=$e2e_tmp
+  local state=$e2e_state
   rm -f "$state/pid" "$state/rc" "$state/stty.before" "$state/stty.after"
   # The runner: settings before, the program (its pid is the pid of the exec'd shell), its exit
   # code, settings after, then a shell to show that the terminal works again.
@@ -140,13 +143,13 @@ e2e_expect_screen_line() {
 }
 
 e2e_signal() {
-  local state=$e2e_tmp
+  local state=$e2e_state
   kill -s "$1" "$(cat "$state/pid")" || e2e_fail "could not send SIG$1 to the program"
 }
 
 e2e_expect_exit() {
   local code=$1 seconds=${2:-10}
-  local state=$e2e_tmp
+  local state=$e2e_state
   local tries=$((seconds * 20))
   while [ ! -f "$state/rc" ]; do
     [ $tries -gt 0 ] || e2e_fail "the program did not end within $seconds s"
@@ -159,7 +162,7 @@ e2e_expect_exit() {
 }
 
 e2e_expect_tty_restored() {
-  local state=$e2e_tmp
+  local state=$e2e_state
   [ -f "$state/stty.after" ] || e2e_fail "the program has not ended"
   if ! cmp -s "$state/stty.before" "$state/stty.after"; then
     e2e_fail "the terminal settings were not restored:
@@ -170,6 +173,13 @@ e2e_expect_tty_restored() {
 
 e2e_expect_prompt() {
   e2e_wait_for "e2e-prompt\$" 5
+}
+
+e2e_use() {
+  e2e_session=$1
+  e2e_state=$e2e_tmp
+  [ "$1" = "e2e" ] || e2e_state=$e2e_tmp/session-$1
+  mkdir -p "$e2e_state"
 }
 
 e2e_fail() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a FUZZ=ON build for a bounded number of runs, each on a scratch copy
-# of its seeds (the sample railroad's and the manual's files), so the tracked files never change.
+# of its seeds (the sample railroad's and the manual's files, terminal key sequences), so the
+# tracked files never change.
 # A target that finds a crash leaves the input as crash-* in the build folder and fails the run.
 #   tests/fuzz/run-fuzzers.sh BUILD_DIR [RUNS]
 set -euo pipefail
@@ -19,6 +20,8 @@ declare -A seeds=(
   [last_run_file_fuzzer]="railroad/LASTRUN.FIL"
   [book_config_fuzzer]="manual/BOOK.CFG velloma/testdata/*.cfg"
   [chapter_lines_fuzzer]="manual/*.TXT"
+  [key_decoder_fuzzer]="platform/testdata/*.keys"
+  [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/*"
 )
 
 # The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.

@@ -1,0 +1,270 @@
+// Page layout: the index names the railroad and its newest session with its lists and a row per
+// running train; a list page shows the printed lines in a large monospace font, one block per car
+// entry with its tick box, so a long entry wraps under itself on a narrow phone.
+#include "crew/pages.h"
+
+#include <charconv>
+
+#include "crew/assets.h"
+#include "platform/cp437.h"
+
+namespace {
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string trimmed_right(std::string_view text) {
+  size_t last = text.find_last_not_of(' ');
+  return std::string(last == std::string_view::npos ? std::string_view()
+                                                    : text.substr(0, last + 1));
+}
+
+// A decimal number of 1 to 4 digits without a leading zero, else 0.
+int address_number(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text[0] == '0') return 0;
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::string session_label(const session& s) {
+  std::string label = "Session " + std::to_string(s.number);
+  if (!s.date.empty()) label += " \xC2\xB7 " + html_text(s.date);
+  return label;
+}
+
+std::string session_address(const session& s) {
+  return "/session/" + std::to_string(s.number);
+}
+
+std::string page_start(const catalogue& pages, const std::string& title, const std::string& key,
+                       const char* main_class) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  html += title;
+  html += "</title>\n<link rel=\"stylesheet\" href=\"/crew.css\">\n";
+  html += "<script src=\"/crew.js\" defer></script>\n</head>\n<body data-etag=\"";
+  html += html_text(pages.etag);
+  html += "\" data-page=\"";
+  html += key;
+  html += "\">\n<main class=\"";
+  html += main_class;
+  html += "\">\n";
+  return html;
+}
+
+const char page_end[] = "</main>\n</body>\n</html>\n";
+
+void not_found(crew_reply& reply) {
+  reply.status = 404;
+  reply.content_type = "text/html; charset=utf-8";
+  reply.etag.clear();
+  reply.body =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>No such page</title>\n<link rel=\"stylesheet\" href=\"/crew.css\">\n</head>\n"
+      "<body>\n<main class=\"index\">\n<h1>No such page</h1>\n"
+      "<p><a href=\"/\">All sessions</a></p>\n</main>\n</body>\n</html>\n";
+}
+
+// The bar above a page of an older session, leading to the newest.
+std::string newer_notice(const catalogue& pages, const session& shown) {
+  if (pages.sessions.empty() || &pages.sessions.front() == &shown) return {};
+  return "<p class=\"newer\"><a href=\"/\">Newer paperwork: " +
+         session_label(pages.sessions.front()) + "</a></p>\n";
+}
+
+std::string train_address(const session& s, size_t index) {
+  return session_address(s) + "/train/" + std::to_string(index + 1);
+}
+
+void render_session(const catalogue& pages, const session& s, bool with_earlier,
+                    std::string& html) {
+  html += "<p class=\"session\">" + session_label(s) + "</p>\n<ul class=\"lists\">\n";
+  for (const kept_list& list : s.lists) {
+    html += "<li><a href=\"" + session_address(s) + "/" + list_kind_slug(list.kind) + "\">" +
+            list_kind_title(list.kind) + "</a></li>\n";
+  }
+  html += "</ul>\n";
+  if (const kept_list* wheelers = s.find(list_kind::wheelers);
+      wheelers && !wheelers->trains.empty()) {
+    html +=
+        "<table class=\"trains\">\n<thead><tr><th>Train</th><th>Name</th><th>Set-outs</th>"
+        "<th>Pick-ups</th></tr></thead>\n<tbody>\n";
+    for (size_t i = 0; i < wheelers->trains.size(); ++i) {
+      const train_list& train = wheelers->trains[i];
+      std::string link = "<a href=\"" + train_address(s, i) + "\">";
+      html += "<tr><td>" + link + html_text(train.code) + "</a></td><td>" + link +
+              html_text(train.name) + "</a></td><td>" + std::to_string(train.setouts) +
+              "</td><td>" + std::to_string(train.pickups) + "</td></tr>\n";
+    }
+    html += "</tbody>\n</table>\n";
+  }
+  if (!with_earlier || pages.sessions.size() < 2) return;
+  html += "<h2>Earlier sessions</h2>\n<ul class=\"earlier\">\n";
+  for (size_t i = 1; i < pages.sessions.size(); ++i) {
+    const session& earlier = pages.sessions[i];
+    html += "<li><a href=\"" + session_address(earlier) + "\">" + session_label(earlier) +
+            "</a></li>\n";
+  }
+  html += "</ul>\n";
+}
+
+void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
+  bool newest = !s;
+  if (newest && !pages.sessions.empty()) s = &pages.sessions.front();
+  std::string title = s && !s->railroad_name.empty() ? html_text(trimmed_right(s->railroad_name))
+                                                     : "Crew paperwork";
+  std::string html = page_start(pages, title, newest ? "/" : session_address(*s), "index");
+  if (!newest) {
+    html += newer_notice(pages, *s);
+    html += "<nav><a href=\"/\">All sessions</a></nav>\n";
+  }
+  html += "<h1>" + title + "</h1>\n";
+  if (s) {
+    render_session(pages, *s, newest, html);
+  } else {
+    html += "<p class=\"session\">No paperwork has been kept here yet.</p>\n";
+  }
+  html += page_end;
+  reply.body = std::move(html);
+}
+
+void render_lines(const std::vector<list_line>& lines, std::string& html) {
+  bool in_entry = false;
+  auto close_entry = [&] {
+    if (in_entry) html += "</span></label>\n";
+    in_entry = false;
+  };
+  for (const list_line& line : lines) {
+    std::string text = html_text(trimmed_right(line.text));
+    switch (line.role) {
+      case line_role::car_entry:
+        close_entry();
+        html += "<label class=\"car\"><input type=\"checkbox\" class=\"tick\" data-entry=\"" +
+                text + "\"><span class=\"entry\"><span class=\"line\">" + text + "</span>";
+        in_entry = true;
+        break;
+      case line_role::car_detail:
+        if (in_entry) {
+          html += "<span class=\"line detail\">" + text + "</span>";
+        } else {
+          html += "<div class=\"line detail\">" + text + "</div>\n";
+        }
+        break;
+      case line_role::heading:
+        close_entry();
+        html += "<h2 class=\"line\">" + text + "</h2>\n";
+        break;
+      case line_role::title:
+        close_entry();
+        html += "<div class=\"line title\">" + text + "</div>\n";
+        break;
+      case line_role::rule:
+        close_entry();
+        html += "<hr>\n";
+        break;
+      case line_role::text:
+        close_entry();
+        html += "<div class=\"line\">" + text + "</div>\n";
+        break;
+    }
+  }
+  close_entry();
+}
+
+void render_list(const catalogue& pages, const session& s, const std::string& address,
+                 const std::string& title, const std::vector<list_line>& lines, crew_reply& reply) {
+  std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+  std::string html = page_start(pages, title, key, "list");
+  html += newer_notice(pages, s);
+  html += "<nav><a href=\"" + session_address(s) + "\">" + session_label(s) + "</a></nav>\n";
+  render_lines(lines, html);
+  html += page_end;
+  reply.body = std::move(html);
+}
+
+void asset(const char* type, std::string_view body, crew_reply& reply) {
+  reply.content_type = type;
+  reply.body = std::string(body);
+  reply.etag = "\"" + std::to_string(std::hash<std::string_view>{}(body)) + "\"";
+}
+
+}  // namespace
+
+std::string html_text(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char b : cp437) {
+    switch (b) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        append_utf8(out, cp437_to_unicode(b));
+        break;
+    }
+  }
+  return out;
+}
+
+void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply) {
+  reply.status = 200;
+  reply.content_type = "text/html; charset=utf-8";
+  reply.etag = pages.etag;
+  if (path == "/crew.css") return asset("text/css; charset=utf-8", crew_stylesheet, reply);
+  if (path == "/crew.js") return asset("text/javascript; charset=utf-8", crew_script, reply);
+  if (path == "/") return render_index(pages, nullptr, reply);
+
+  constexpr std::string_view prefix = "/session/";
+  if (path.substr(0, prefix.size()) != prefix) return not_found(reply);
+  std::string_view rest = path.substr(prefix.size());
+  size_t slash = rest.find('/');
+  const session* s = pages.find(address_number(rest.substr(0, slash)));
+  if (!s) return not_found(reply);
+  if (slash == std::string_view::npos) return render_index(pages, s, reply);
+  std::string_view what = rest.substr(slash + 1);
+  std::string address(path);
+
+  constexpr std::string_view train_prefix = "train/";
+  if (what.substr(0, train_prefix.size()) == train_prefix) {
+    const kept_list* wheelers = s->find(list_kind::wheelers);
+    int index = address_number(what.substr(train_prefix.size()));
+    if (!wheelers || index < 1 || static_cast<size_t>(index) > wheelers->trains.size())
+      return not_found(reply);
+    const train_list& train = wheelers->trains[static_cast<size_t>(index) - 1];
+    std::string title = html_text(train.code) + " wheeler list \xC2\xB7 " + session_label(*s);
+    return render_list(pages, *s, address, title, train.lines, reply);
+  }
+  for (const kept_list& list : s->lists) {
+    if (what == list_kind_slug(list.kind)) {
+      std::string title =
+          std::string(list_kind_title(list.kind)) + " \xC2\xB7 " + session_label(*s);
+      return render_list(pages, *s, address, title, list.lines, reply);
+    }
+  }
+  not_found(reply);
+}

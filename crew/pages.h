@@ -1,0 +1,22 @@
+// The web pages of the kept paperwork: which address shows what, and the HTML of each page. Every
+// text from a kept file is turned from code page 437 into UTF-8 and HTML-escaped here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "crew/paperwork.h"
+
+struct crew_reply {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  std::string etag;  ///< empty for error pages
+};
+
+/// The page at address `path` (already percent-decoded, without the query) from `pages`.
+/// Addresses name sessions, lists and trains by number; none of them names a file.
+void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply);
+
+/// Bytes in code page 437 as UTF-8 text with &, <, >, " and ' escaped for HTML.
+std::string html_text(std::string_view cp437);

@@ -1,0 +1,427 @@
+// Reading the kept paperwork. A kept file is the text of one print job: lines ended by CR LF (a
+// carriage return alone also ends a line, as it starts a new row on the screen), a form feed
+// before each train's wheeler list after the first. Which list a file holds is read from its
+// title line, so a file renamed by hand still shows as what it is.
+#include "crew/paperwork.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t largest_kept_file = 4 * 1024 * 1024;  // far above any list of 120 cars
+constexpr size_t most_kept_files = 10000;
+
+constexpr std::string_view wheeler_title = " WHEELER LIST #";
+constexpr std::string_view shipper_part = "    shipper:   ";
+constexpr std::string_view consignee_part = "    consignee: ";
+constexpr std::string_view empty_from = "empty from";
+constexpr size_t car_data_width = 21;  // car type, marks and number with their blanks
+
+struct listed_file {
+  std::string name;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+};
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string trimmed(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> split_lines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool pending = false;  // a line has begun (text, or a line end seen)
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      pending = false;
+    } else if (c == '\f') {
+      continue;  // a page break; the next train's block begins with its own lines
+    } else {
+      line += c;
+      pending = true;
+    }
+  }
+  if (pending) lines.push_back(line);
+  return lines;
+}
+
+bool is_rule(std::string_view line) {
+  return line.size() >= 10 && line.find_first_not_of('-') == std::string_view::npos;
+}
+
+bool is_car_detail(std::string_view line) {
+  return starts_with(line, shipper_part) || starts_with(line, consignee_part);
+}
+
+// A number of 1 to 4 digits filling all of `text`, else 0.
+int digits_value(std::string_view text) {
+  if (text.empty() || text.size() > 4) return 0;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// NAME-N.TXT or NAME-N-K.TXT, NAME of letters: the session N and the copy K (1 without).
+bool split_kept_name(std::string_view name, int& session_number, int& copy) {
+  if (name.size() < 4 || strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".TXT"))
+    return false;
+  std::string_view stem = name.substr(0, name.size() - 4);
+  size_t dash = stem.find('-');
+  if (dash == 0 || dash == std::string_view::npos) return false;
+  for (char c : stem.substr(0, dash)) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  std::string_view rest = stem.substr(dash + 1);
+  size_t second = rest.find('-');
+  session_number = digits_value(rest.substr(0, second));
+  copy = second == std::string_view::npos ? 1 : digits_value(rest.substr(second + 1));
+  return session_number > 0 && copy > 0;
+}
+
+// The train heading of the switchlist: the code, five blanks, the name.
+void add_train_names(const kept_list& switchlist, session& s) {
+  kept_list* wheelers = nullptr;
+  for (kept_list& list : s.lists) {
+    if (list.kind == list_kind::wheelers) wheelers = &list;
+  }
+  if (!wheelers) return;
+  for (const list_line& line : switchlist.lines) {
+    if (line.role != line_role::heading) continue;
+    std::string code = trimmed(std::string_view(line.text).substr(0, 4));
+    std::string name = line.text.size() > 4 ? trimmed(std::string_view(line.text).substr(4)) : "";
+    for (train_list& train : wheelers->trains) {
+      if (train.code == code && train.name.empty()) train.name = name;
+    }
+  }
+}
+
+void parse_switchlist(const std::vector<std::string>& lines, size_t first, kept_list& list) {
+  bool after_blank = false;
+  for (size_t i = first; i < lines.size(); ++i) {
+    list_line line{line_role::text, lines[i]};
+    if (i < first + 2) {
+      line.role = line_role::title;
+    } else if (i == first + 2) {
+      after_blank = true;  // the date line; the first train heading follows
+    } else if (lines[i].empty()) {
+      after_blank = true;
+    } else if (after_blank) {
+      line.role = line_role::heading;
+      after_blank = false;
+    } else {
+      line.role = line_role::car_entry;
+    }
+    list.lines.push_back(std::move(line));
+  }
+}
+
+void parse_wheelers(const std::vector<std::string>& lines, size_t first, kept_list& list) {
+  train_list* train = nullptr;
+  enum { none, setout, pickup } section = none;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const std::string& text = lines[i];
+    size_t title_at = text.find(wheeler_title);
+    if (title_at != std::string::npos) {
+      list.trains.emplace_back();
+      train = &list.trains.back();
+      train->code = trimmed(std::string_view(text).substr(0, title_at));
+      section = none;
+      // The railroad name line before the title opens the train's block.
+      if (!list.lines.empty() && list.lines.back().role == line_role::text &&
+          !list.lines.back().text.empty()) {
+        list.lines.back().role = line_role::title;
+        train->lines.push_back(list.lines.back());
+      }
+    }
+    list_line line{line_role::text, text};
+    if (title_at != std::string::npos) {
+      line.role = line_role::title;
+    } else if (!train || text.empty()) {
+      line.role = line_role::text;
+    } else if (is_rule(text)) {
+      line.role = line_role::rule;
+    } else if (text == "SETOUT" || text == "PICKUP") {
+      line.role = line_role::heading;
+      section = text == "SETOUT" ? setout : pickup;
+    } else if (is_car_detail(text)) {
+      line.role = line_role::car_detail;
+      // Without SETOUT and PICKUP headings (the interchange trains) the car's own words tell:
+      // a load whose second part names the consignee is being picked up.
+      if (section == none && starts_with(text, consignee_part) && train->setouts > 0 &&
+          !train->lines.empty() && train->lines.back().role == line_role::car_entry) {
+        --train->setouts;
+        ++train->pickups;
+      }
+    } else if (train->lines.size() >= 2 &&
+               train->lines[train->lines.size() - 1].role == line_role::title) {
+      line.role = line_role::text;  // the date line under the title
+    } else {
+      line.role = line_role::car_entry;
+      bool picked_up = section == pickup ||
+                       (section == none && text.size() > car_data_width &&
+                        starts_with(std::string_view(text).substr(car_data_width), empty_from));
+      ++(picked_up ? train->pickups : train->setouts);
+    }
+    if (train) train->lines.push_back(line);
+    list.lines.push_back(std::move(line));
+    if (train && is_rule(text)) train = nullptr;
+  }
+}
+
+void parse_customers(const std::vector<std::string>& lines, size_t first, kept_list& list) {
+  for (size_t i = first; i < lines.size(); ++i) {
+    list_line line{line_role::text, lines[i]};
+    if (i < first + 2) {
+      line.role = line_role::title;
+    } else if (starts_with(lines[i], "   ") && lines[i].size() > 3 &&
+               lines[i].find("====") != std::string::npos && lines[i][3] != ' ') {
+      line.role = line_role::heading;  // a station heading
+    }
+    list.lines.push_back(std::move(line));
+  }
+}
+
+void parse_car_status(const std::vector<std::string>& lines, size_t first, kept_list& list) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    list.lines.push_back({i == first ? line_role::title : line_role::text, lines[i]});
+  }
+}
+
+std::vector<listed_file> list_kept_files(const std::string& folder) {
+  std::vector<listed_file> files;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return files;
+  int dir_fd = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    int number = 0, copy = 0;
+    if (!split_kept_name(entry->d_name, number, copy)) continue;
+    struct stat st {};
+    // Only plain files of the folder itself: a link could lead anywhere.
+    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    files.push_back({entry->d_name, static_cast<int64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    if (files.size() >= most_kept_files) break;
+  }
+  ::closedir(dir);
+  std::sort(files.begin(), files.end(),
+            [](const listed_file& a, const listed_file& b) { return a.name < b.name; });
+  return files;
+}
+
+std::string fingerprint_of(const std::vector<listed_file>& files) {
+  std::string text;
+  for (const listed_file& f : files) {
+    text += f.name + '/' + std::to_string(f.size) + '/' + std::to_string(f.modified_ns) + '\n';
+  }
+  return text;
+}
+
+bool read_kept_file(const std::string& folder, const listed_file& file, std::string& bytes) {
+  if (file.size < 0 || static_cast<size_t>(file.size) > largest_kept_file) return false;
+  std::string path = folder + "/" + file.name;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[16384];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > largest_kept_file) break;
+  }
+  ::close(fd);
+  return got == 0;
+}
+
+uint64_t fnv1a(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+const kept_list* session::find(list_kind kind) const {
+  for (const kept_list& list : lists) {
+    if (list.kind == kind) return &list;
+  }
+  return nullptr;
+}
+
+const session* catalogue::find(int number) const {
+  for (const session& s : sessions) {
+    if (s.number == number) return &s;
+  }
+  return nullptr;
+}
+
+int paperwork_session_of(std::string_view file_name) {
+  int number = 0, copy = 0;
+  return split_kept_name(file_name, number, copy) ? number : 0;
+}
+
+int paperwork_copy_of(std::string_view file_name) {
+  int number = 0, copy = 0;
+  return split_kept_name(file_name, number, copy) ? copy : 0;
+}
+
+bool paperwork_parse(std::string_view bytes, kept_list& list) {
+  std::vector<std::string> lines = split_lines(bytes);
+  list.lines.clear();
+  list.trains.clear();
+  size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  if (first >= lines.size()) return false;
+  if (starts_with(lines[first], "    Array Status, ")) {
+    list.kind = list_kind::car_status;
+    parse_car_status(lines, first, list);
+    return true;
+  }
+  if (first + 1 >= lines.size()) return false;
+  const std::string& title = lines[first + 1];
+  if (starts_with(title, "SWITCHLIST #")) {
+    list.kind = list_kind::switchlist;
+    parse_switchlist(lines, first, list);
+  } else if (starts_with(title, "CUSTOMER STATUS REPORT #")) {
+    list.kind = list_kind::customers;
+    parse_customers(lines, first, list);
+  } else if (title.find(wheeler_title) != std::string::npos) {
+    list.kind = list_kind::wheelers;
+    parse_wheelers(lines, first, list);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string paperwork_folder_of(const std::string& railroad_folder) {
+  constexpr const char* name = "PAPERWORK";
+  struct stat st {};
+  std::string exact = railroad_folder + "/" + name;
+  if (::stat(exact.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return exact;
+  std::string best;
+  if (DIR* dir = ::opendir(railroad_folder.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      if (::strcasecmp(entry->d_name, name) == 0 && (best.empty() || entry->d_name < best))
+        best = entry->d_name;
+    }
+    ::closedir(dir);
+  }
+  if (best.empty()) return {};
+  std::string found = railroad_folder + "/" + best;
+  return ::stat(found.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? found : std::string();
+}
+
+std::string paperwork_fingerprint(const std::string& folder) {
+  return fingerprint_of(list_kept_files(folder));
+}
+
+catalogue paperwork_read(const std::string& folder) {
+  std::vector<listed_file> files = list_kept_files(folder);
+  catalogue result;
+  result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
+  std::string bytes;
+  for (const listed_file& file : files) {
+    kept_list list;
+    if (!read_kept_file(folder, file, bytes) || !paperwork_parse(bytes, list)) continue;
+    list.file_name = file.name;
+    list.modified_ns = file.modified_ns;
+    int number = paperwork_session_of(file.name);
+    auto at = std::find_if(result.sessions.begin(), result.sessions.end(),
+                           [&](const session& s) { return s.number == number; });
+    if (at == result.sessions.end()) {
+      result.sessions.emplace_back();
+      at = result.sessions.end() - 1;
+      at->number = number;
+    }
+    at->modified_ns = std::max(at->modified_ns, file.modified_ns);
+    auto same = std::find_if(at->lists.begin(), at->lists.end(),
+                             [&](const kept_list& l) { return l.kind == list.kind; });
+    if (same == at->lists.end()) {
+      at->lists.push_back(std::move(list));
+    } else {
+      // The later print of the same list stands: the higher copy number, else the newer file.
+      int old_copy = paperwork_copy_of(same->file_name), new_copy = paperwork_copy_of(file.name);
+      if (new_copy > old_copy || (new_copy == old_copy && file.modified_ns > same->modified_ns))
+        *same = std::move(list);
+    }
+  }
+  for (session& s : result.sessions) {
+    std::sort(s.lists.begin(), s.lists.end(),
+              [](const kept_list& a, const kept_list& b) { return a.kind < b.kind; });
+    for (const kept_list& list : s.lists) {
+      size_t first = 0;
+      while (first < list.lines.size() && list.lines[first].text.empty()) ++first;
+      if (list.kind == list_kind::car_status || first + 2 >= list.lines.size()) continue;
+      if (s.railroad_name.empty()) s.railroad_name = list.lines[first].text;
+      if (s.date.empty()) {
+        const std::string& line = list.kind == list_kind::customers ? list.lines[first + 1].text
+                                                                    : list.lines[first + 2].text;
+        std::string date =
+            trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
+                                      : std::string_view(line));
+        if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
+      }
+    }
+    if (const kept_list* switchlist = s.find(list_kind::switchlist))
+      add_train_names(*switchlist, s);
+  }
+  std::stable_sort(result.sessions.begin(), result.sessions.end(),
+                   [](const session& a, const session& b) {
+                     if (a.modified_ns != b.modified_ns) return a.modified_ns > b.modified_ns;
+                     return a.number > b.number;
+                   });
+  return result;
+}
+
+const char* list_kind_title(list_kind kind) {
+  switch (kind) {
+    case list_kind::switchlist:
+      return "Switchlist";
+    case list_kind::wheelers:
+      return "Wheeler lists";
+    case list_kind::car_status:
+      return "Car status list";
+    case list_kind::customers:
+      return "Customer status report";
+  }
+  return "";
+}
+
+const char* list_kind_slug(list_kind kind) {
+  switch (kind) {
+    case list_kind::switchlist:
+      return "switchlist";
+    case list_kind::wheelers:
+      return "wheelers";
+    case list_kind::car_status:
+      return "carstatus";
+    case list_kind::customers:
+      return "customers";
+  }
+  return "";
+}

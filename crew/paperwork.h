@@ -1,0 +1,81 @@
+// The kept paperwork of a railroad folder: the text copies of every printed list that crvnta
+// writes into PAPERWORK/, read into sessions (one per car status file number) and their lists.
+// Everything here is built from the folder's listing and the files' bytes; nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class list_kind { switchlist, wheelers, car_status, customers };
+
+/// What a printed line is on the page: headings, car entries with their tick box, their second
+/// part (shipper or consignee under the car), a dash rule, or any other printed text.
+enum class line_role { text, title, heading, car_entry, car_detail, rule };
+
+struct list_line {
+  line_role role = line_role::text;
+  std::string text;  ///< the printed bytes (code page 437), without line end
+};
+
+/// One train's part of the wheeler lists.
+struct train_list {
+  std::string code;  ///< as printed before " WHEELER LIST", trailing blanks removed
+  std::string name;  ///< from the switchlist's train heading; empty when it lists no such train
+  int setouts = 0;
+  int pickups = 0;
+  std::vector<list_line> lines;
+};
+
+struct kept_list {
+  list_kind kind = list_kind::switchlist;
+  std::string file_name;  ///< the newest print of this list in the session
+  int64_t modified_ns = 0;
+  std::vector<list_line> lines;
+  std::vector<train_list> trains;  ///< wheeler lists only
+};
+
+struct session {
+  int number = 0;                ///< the car status file number the lists name
+  std::string date;              ///< mm-dd-yyyy as the lists print it; empty if none does
+  std::string railroad_name;     ///< the first line of its lists
+  int64_t modified_ns = 0;       ///< the newest of its files
+  std::vector<kept_list> lists;  ///< at most one of each kind, in the order of list_kind
+
+  const kept_list* find(list_kind kind) const;
+};
+
+struct catalogue {
+  std::vector<session> sessions;  ///< newest first: the session printed last leads
+  std::string etag;               ///< changes whenever a kept file is added, changed or removed
+
+  const session* find(int number) const;
+};
+
+/// The PAPERWORK folder of a railroad folder (found regardless of case), or empty when it has
+/// none yet.
+std::string paperwork_folder_of(const std::string& railroad_folder);
+
+/// The listing's fingerprint: the names, sizes and times of the kept files of `folder`. Two
+/// equal fingerprints mean the catalogue read from the folder would be the same.
+std::string paperwork_fingerprint(const std::string& folder);
+
+/// Reads every kept file of `folder` (a missing folder gives an empty catalogue).
+catalogue paperwork_read(const std::string& folder);
+
+/// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.
+bool paperwork_parse(std::string_view bytes, kept_list& list);
+
+/// The session number in a kept file's name (`SWITCHLIST-2.TXT`, `WHEELERS-2-3.TXT`: 2), or 0
+/// when the name is not one crvnta gives its copies.
+int paperwork_session_of(std::string_view file_name);
+
+/// The copy number of a kept file's name: 1 for `SWITCHLIST-2.TXT`, 3 for `SWITCHLIST-2-3.TXT`.
+int paperwork_copy_of(std::string_view file_name);
+
+/// The name shown for a list: "Switchlist", "Wheeler lists", ...
+const char* list_kind_title(list_kind kind);
+/// The name of a list in addresses: "switchlist", "wheelers", "carstatus", "customers".
+const char* list_kind_slug(list_kind kind);

@@ -1,0 +1,39 @@
+// The web server of crvnta-crew: the kept paperwork of one railroad folder, read-only, over HTTP
+// through libmicrohttpd. Only GET and HEAD; the pages come from crew_page, never from a path.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct listen_address {
+  sockaddr_storage socket{};
+  socklen_t length = 0;
+  std::string host;  ///< as given: "127.0.0.1", "0.0.0.0", "::"
+  uint16_t port = 0;
+  bool ipv6 = false;
+};
+
+/// ADDRESS:PORT, an IPv6 address in brackets ("[::]:8080"); a port of 0 takes a free one.
+bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
+
+struct crew_server_limits {
+  unsigned connections = 512;        ///< at once, in all
+  unsigned per_client = 256;         ///< at once from one address
+  unsigned idle_seconds = 10;        ///< a connection silent this long is closed
+  unsigned request_seconds = 15;     ///< the most one request may take, from its first byte
+  size_t request_bytes = 32 * 1024;  ///< request line and headers
+};
+
+struct crew_server;
+
+/// Starts serving the paperwork of `railroad_folder` at `address`; null with `error` set when
+/// it cannot listen.
+crew_server* crew_server_start(const std::string& railroad_folder, const listen_address& address,
+                               const crew_server_limits& limits, std::string& error);
+/// The port it listens on (the free one chosen for port 0).
+uint16_t crew_server_port(const crew_server* server);
+/// Stops listening, ends every connection and frees the server.
+void crew_server_stop(crew_server* server);
