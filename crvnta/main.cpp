@@ -1,4 +1,25 @@
 // crvnta: the railroad paperwork program.
+//
+// Its state is plain globals, each owned by one layer and set back together by main_menu_reset()
+// (program start; every test): console_reset, tables_reset, session_reset,
+// print_preparation_reset, programmers_menu_reset. Who writes them:
+//   console/  message_line: every layer sets it, the emits empty it; message_suffix: loads to
+//             trains sets it, the emits and the car status list empty it; printer_copy_flag: the
+//             printed lists; run_log_flag, run_log: the programmer's menu; last_key,
+//             menu_choice, key_wait_counter: the key wait alone; the random draw: seeded by
+//             the main menu before each data command.
+//   data/     car_status_table: the car status reader, the session's phases, the inventory;
+//             location_table: the location reader, the car status reader (cars on track), the
+//             phases (setouts); train_table: the train reader, the train selection and the
+//             phases; waybill_table, railroad_name_data, car_status_file_name and _number:
+//             their readers; car_mark: the reports, the customer calls, the pickups, the
+//             inventory; current_location, current_train, current_waybill: the lookups.
+//   session/  return_bias: the return bias dialogue; single_step_flag: the programmer's menu
+//             and the customer calls; local_setouts, outbound_interchange_cars, pickups,
+//             return_size, call_number, selection_cycle: the phases of the day.
+//   reports/  send_codes_flag: the ready-to-print prompt.
+//   shell/    support_files_loaded: the main menu; the programmer's menu's own switch texts
+//             and access_granted_flag.
 #include "crvnta/shell/main_menu.h"
 #include "crvnta/shell/railroad_lock.h"
 #include "platform/command_line.h"

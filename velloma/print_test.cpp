@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
-#include "velloma/viewer_test_fixture.h"
+#include "velloma/testing/viewer_test_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
 #include "velloma/testing/screen_pictures.h"
-#include "velloma/viewer_test_fixture.h"
+#include "velloma/testing/viewer_test_fixture.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "crvnta/console/device_error.h"
 #include "crvnta/console/number_text.h"
+#include "crvnta/console/random.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -50,6 +51,7 @@ void console_reset() {
   last_key.clear();
   menu_choice = 0;
   key_wait_counter = 0;
+  random_reset();
 }
 
 void console_colour(int text, int back) {

@@ -31,7 +31,8 @@ extern int key_wait_counter;
 /// One character, code 13: the prefix of the loaders' messages.
 extern const std::string carriage_return_text;
 
-/// Start values of the message line, the flags and the key wait (program start; the tests).
+/// Start values of the message line, the flags, the key wait and the random draw (program
+/// start; the tests).
 void console_reset();
 
 /// Text colour (plus 16 to blink) and background, as the program's COLOR statement.

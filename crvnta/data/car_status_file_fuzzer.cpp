@@ -1,6 +1,6 @@
 // Fuzz target of the car status file reader: any bytes as the car status file LASTRUN.FIL names,
 // after the sample railroad's trains and locations, so cars are counted at real locations.
-#include "crvnta/data/reader_fuzzing.h"
+#include "crvnta/testing/reader_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {

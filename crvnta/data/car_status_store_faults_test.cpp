@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "crvnta/console/device_error.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/testing/program_fixture.h"
@@ -301,6 +303,47 @@ TEST_F(SmallDisk, AFullDiskShowsTheNoticeAndTheKeyRetriesTheStore) {
     test_keys_type("\r");
     prompt_and_load_car_status();
     EXPECT_EQ(car_count, cars);
+  }
+}
+
+// The run log on a disk that fills up: with logging on, the store's lines go to RUNTIME.LOG as
+// well as to the new file. Whichever write finds the disk full shows the notice; after the key
+// that follows freeing space the store goes on, and the log and the file hold every line once.
+TEST_F(SmallDisk, AFullDiskUnderTheRunLogShowsTheNoticeAndTheKeyRetriesTheLine) {
+  for (int free_pages : {0, 1, 2}) {
+    SCOPED_TRACE(free_pages);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    load_sample_railroad();
+    ASSERT_TRUE(open_run_log());
+    fill_disk(free_pages);
+
+    std::vector<std::string> devices;
+    test_keys_type("x");
+    test_keys_on_take([&](size_t) {
+      devices.push_back(last_device_fault.device + " " + std::to_string(last_device_fault.code));
+      fs::remove("FILLER");
+    });
+    store_new_car_status();
+    test_keys_on_take(nullptr);
+    close_run_log();
+    run_log_flag = false;
+
+    ASSERT_EQ(devices.size(), 1u);
+    if (free_pages == 0) {
+      EXPECT_EQ(devices[0], "RUNTIME.LOG 12") << "the log is written first";
+    }
+    const std::string log = test_read_file("RUNTIME.LOG");
+    const std::string stored = test_read_file("CRVNTA.2");
+    for (const std::string& line : file_lines(stored)) {
+      SCOPED_TRACE(line);
+      size_t at = log.find(line + "\r\n");
+      EXPECT_NE(at, std::string::npos) << "missing from the log";
+      if (line.rfind(";", 0) != 0) {  // car lines are unique; some header lines are not
+        EXPECT_EQ(log.find(line + "\r\n", at + 1), std::string::npos) << "twice in the log";
+      }
+    }
+    EXPECT_NE(stored.find(car_line(car_count) + "\r\n"), std::string::npos) << "stored whole";
+    EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");
   }
 }
 

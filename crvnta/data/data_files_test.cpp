@@ -9,8 +9,8 @@
 #include <string>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
 #include "crvnta/testing/program_fixture.h"
+#include "crvnta/testing/reader_testing.h"
 #include "platform/testing/test_child.h"
 #include "platform/testing/test_platform.h"
 

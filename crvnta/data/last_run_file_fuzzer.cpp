@@ -1,7 +1,7 @@
 // Fuzz target of the LASTRUN.FIL read: any bytes as LASTRUN.FIL beside the sample
 // railroad's car status file. A name that finds no file gets the device error screen, and
 // Ctrl-C there ends the program.
-#include "crvnta/data/reader_fuzzing.h"
+#include "crvnta/testing/reader_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {

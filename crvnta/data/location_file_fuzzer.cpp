@@ -1,6 +1,6 @@
 // Fuzz target of the location file reader: any bytes as LCTNCODE.DAT, after the sample railroad's
 // trains.
-#include "crvnta/data/reader_fuzzing.h"
+#include "crvnta/testing/reader_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {

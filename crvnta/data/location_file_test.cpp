@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
+#include "crvnta/testing/reader_testing.h"
 #include "platform/testing/test_platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Fuzz target of the railroad name file reader: any bytes as RLRDNAME.DAT.
-#include "crvnta/data/reader_fuzzing.h"
+#include "crvnta/testing/reader_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {

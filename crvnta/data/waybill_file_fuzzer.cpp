@@ -1,6 +1,6 @@
 // Fuzz target of the waybill file reader: any bytes as WAYBILL.DAT, after the sample railroad's
 // trains and locations.
-#include "crvnta/data/reader_fuzzing.h"
+#include "crvnta/testing/reader_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {

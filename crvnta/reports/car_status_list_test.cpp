@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "crvnta/reports/reports.h"
-#include "crvnta/reports/reports_test_fixture.h"
+#include "crvnta/testing/reports_test_fixture.h"
 
 namespace {
 

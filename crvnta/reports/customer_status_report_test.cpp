@@ -3,7 +3,7 @@
 #include <string>
 
 #include "crvnta/reports/reports.h"
-#include "crvnta/reports/reports_test_fixture.h"
+#include "crvnta/testing/reports_test_fixture.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 
 bool send_codes_flag = true;
 
+void print_preparation_reset() {
+  send_codes_flag = true;
+}
+
 namespace {
 
 struct prompt_line {

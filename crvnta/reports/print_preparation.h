@@ -7,6 +7,9 @@
 /// Set by every ready-to-print prompt: true when the list that follows sends its set-up codes.
 extern bool send_codes_flag;
 
+/// Start values (program start; the tests).
+void print_preparation_reset();
+
 /// Shows the six prompt lines (rows 8 to 16), waits for a key, shows the help on H and asks
 /// again; leaves send_codes_flag and last_key behind.
 void ready_to_print_prompt();

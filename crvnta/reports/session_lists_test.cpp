@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "crvnta/session/session_test_fixture.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/session_test_fixture.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "crvnta/reports/reports.h"
-#include "crvnta/reports/reports_test_fixture.h"
+#include "crvnta/testing/reports_test_fixture.h"
 
 namespace {
 

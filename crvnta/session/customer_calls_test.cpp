@@ -1,5 +1,5 @@
 #include "crvnta/console/number_text.h"
-#include "crvnta/session/session_test_fixture.h"
+#include "crvnta/testing/session_test_fixture.h"
 
 namespace {
 

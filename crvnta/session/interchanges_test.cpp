@@ -1,4 +1,4 @@
-#include "crvnta/session/session_test_fixture.h"
+#include "crvnta/testing/session_test_fixture.h"
 
 namespace {
 

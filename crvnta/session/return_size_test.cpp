@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "crvnta/session/session_test_fixture.h"
+#include "crvnta/testing/session_test_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "crvnta/session/session_test_fixture.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/session_test_fixture.h"
 #include "platform/platform.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/inventory/relocate.h"
+#include "crvnta/reports/print_preparation.h"
 #include "crvnta/reports/reports.h"
 #include "crvnta/session/session.h"
 #include "crvnta/shell/programmers_menu.h"
@@ -57,6 +58,7 @@ void main_menu_reset() {
   session_reset();
   tables_reset();
   console_reset();
+  print_preparation_reset();
   programmers_menu_reset();
 }
 

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "crvnta/console/console.h"
+#include "crvnta/console/random.h"
+#include "crvnta/data/tables.h"
+#include "crvnta/reports/print_preparation.h"
+#include "crvnta/session/session.h"
+#include "crvnta/session/session_internal.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -73,6 +78,44 @@ TEST_F(MainMenuTest, KeysThatAreNoCommandDrawTheMenuAgainAndChangeNothing) {
     expect_main_menu(shots[i]);
   }
   EXPECT_FALSE(support_files_loaded);
+}
+
+// A run leaves state in every layer; the program's reset sets all of it back, so the next run
+// (or test) starts as the program does.
+TEST_F(MainMenuTest, TheResetSetsBackWhatARunChangedInEveryLayer) {
+  struct state_case {
+    const char* name;
+    void (*change)();
+    bool (*at_start)();
+  };
+  const state_case cases[] = {
+      {"message line", [] { message_line = "left over"; }, [] { return message_line.empty(); }},
+      {"printer copy", [] { printer_copy_flag = true; }, [] { return !printer_copy_flag; }},
+      {"key wait counter", [] { key_wait_counter = 99; }, [] { return key_wait_counter == 0; }},
+      {"car table", [] { car_count = 3; }, [] { return car_count == 0; }},
+      {"car status file", [] { car_status_file_name = "CRVNTA.4"; },
+       [] { return car_status_file_name.empty(); }},
+      {"return bias", [] { return_bias = -20; }, [] { return return_bias == 0; }},
+      {"single step", [] { single_step_flag = true; }, [] { return !single_step_flag; }},
+      {"session counters", [] { call_number = 5; }, [] { return call_number == 0; }},
+      {"train selection", [] { selection_cycle = 2; }, [] { return selection_cycle == 0; }},
+      {"set-up codes", [] { send_codes_flag = false; }, [] { return send_codes_flag; }},
+      {"support files", [] { support_files_loaded = true; }, [] { return !support_files_loaded; }},
+  };
+  for (const state_case& c : cases) {
+    main_menu_reset();
+    c.change();
+    EXPECT_FALSE(c.at_start()) << c.name;
+    main_menu_reset();
+    EXPECT_TRUE(c.at_start()) << c.name;
+  }
+
+  // The random draw starts over: the same draws as after the first reset.
+  main_menu_reset();
+  int first[8];
+  for (int& d : first) d = random_draw(1000);
+  main_menu_reset();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(random_draw(1000), first[i]) << "draw " << i;
 }
 
 TEST_F(MainMenuTest, CtrlCEndsTheProgramAtTheMenu) {

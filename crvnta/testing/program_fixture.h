@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "crvnta/console/console.h"
-#include "crvnta/data/reader_testing.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/shell/main_menu.h"
+#include "crvnta/testing/reader_testing.h"
 #include "platform/testing/test_platform.h"
 
 /// The test backends plus reader_test_start(), for the readers' tests.

@@ -21,6 +21,7 @@ declare -A seeds=(
   [book_config_fuzzer]="manual/BOOK.CFG velloma/testdata/*.cfg"
   [chapter_lines_fuzzer]="manual/*.TXT"
   [key_decoder_fuzzer]="platform/testdata/*.keys"
+  [line_reader_fuzzer]="railroad/CRVNTA.1 manual/BOOK.CFG"
   [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/*"
 )
 

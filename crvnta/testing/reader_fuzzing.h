@@ -6,8 +6,8 @@
 #include <string>
 
 #include "crvnta/data/loading.h"
-#include "crvnta/data/reader_testing.h"
 #include "crvnta/data/tables.h"
+#include "crvnta/testing/reader_testing.h"
 #include "platform/testing/fuzz_harness.h"
 
 /// Puts the sample railroad's file `name` into the working directory.
