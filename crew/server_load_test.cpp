@@ -68,9 +68,6 @@ client_tally run_client(int port, const std::string& expected,
 }
 
 TEST(crew_server_load, two_hundred_clients_for_ten_seconds_and_a_slow_one) {
-#ifdef CREW_SANITIZED
-  GTEST_SKIP() << "the load test runs in the plain build only";
-#endif
   scratch_folder railroad;
   copy_fixture_paperwork(railroad.path);
   listen_address address;

@@ -7,7 +7,9 @@
 #include "crvnta/console/number_text.h"
 #include "crvnta/console/random.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/new_file.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -21,6 +23,7 @@ std::string last_key;
 int menu_choice = 0;
 int key_wait_counter = 0;
 const std::string carriage_return_text = "\r";
+const char paperwork_folder[] = "PAPERWORK";
 
 namespace {
 constexpr int key_wait_counter_limit = 32675;
@@ -173,6 +176,18 @@ void printer_train_begins(const std::string& title) {
 }
 
 void printer_job_done() {
+  // Every list is also kept as text in PAPERWORK, whatever LPT1 and LPT1_FORMAT say. The copy
+  // is written once, before the job is handed over, so a printer retried at the device error
+  // screen does not keep it twice.
+  const print_job& job = printer_job();
+  if (!job.name.empty()) {
+    const std::string text = print_job_text(job);
+    const std::string folder = file_resolve_name(paperwork_folder);
+    std::string written;
+    device_retry([&](device_fault& fault) {
+      return file_write_new(folder, job.name, ".TXT", text, written, fault);
+    });
+  }
   device_retry([](device_fault& fault) { return printer_end_job(fault); });
 }
 

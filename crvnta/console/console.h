@@ -75,8 +75,12 @@ void printer_send(const std::string& bytes);
 void printer_send_code(int code, const std::string& bytes, bool line_end);
 /// Marks where one train's wheeler list starts, with its title.
 void printer_train_begins(const std::string& title);
-/// Ends the current print job; a job that fails to go out is offered again whole.
+/// Ends the current print job; a job that fails to go out is offered again whole. Before that,
+/// the job is kept as text in the folder PAPERWORK, as a new file named after the job
+/// (SWITCHLIST-2.TXT, a second print SWITCHLIST-2-2.TXT).
 void printer_job_done();
+/// The folder of the kept paperwork, in the railroad's folder.
+extern const char paperwork_folder[];
 
 /// Closes every file and ends the program.
 [[noreturn]] void end_program();
