@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -473,6 +474,32 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
     return true;
   }
   return fail(fault, name, EEXIST);
+}
+
+void files_remove_stale_temporaries() {
+  DIR* dir = ::opendir(".");
+  if (!dir) return;
+  const std::string suffix = ".partial";
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= suffix.size() + 2 || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string stem = name.substr(0, name.size() - suffix.size());
+    const size_t dot = stem.rfind('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == stem.size() || dot + 10 < stem.size())
+      continue;
+    if (stem.find_first_not_of("0123456789", dot + 1) != std::string::npos) continue;
+    const long pid = std::stol(stem.substr(dot + 1));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) {
+    before_change();
+    ::unlink(name.c_str());
+  }
 }
 
 void file_abandon(text_file& file) {

@@ -68,6 +68,11 @@ void file_abandon(text_file& file);
 bool file_keep_copy(std::string_view dos_name, const std::string& folder,
                     const std::string& kept_name, std::string& kept_as, device_fault& fault);
 
+/// Removes from the current folder the temporary files that writers which no longer run left
+/// behind (a process killed in the middle of a replacement): the hidden names ending in
+/// ".<process number>.partial" whose process has ended.
+void files_remove_stale_temporaries();
+
 /// The end path: closes every open file; files being replaced are abandoned.
 void files_close_all();
 /// Closes every open file except `keep` (the main menu keeps the run log open).

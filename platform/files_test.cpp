@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -334,6 +335,31 @@ TEST_F(FilesTest, TwoWritersOfOneFileNeverShareATemporaryFile) {
   ASSERT_TRUE(file_write_line(file, "first writer, line 2", fault));
   ASSERT_TRUE(file_close(file, fault)) << fault.reason;
   EXPECT_EQ(test_read_file("CAR.1"), "first writer, line 1\r\nfirst writer, line 2\r\n");
+}
+
+TEST_F(FilesTest, OnlyTheTemporaryFilesOfEndedWritersAreRemoved) {
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = std::to_string(ended), alive = std::to_string(::getppid());
+  const std::string own = std::to_string(::getpid());
+  struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".CRVNTA.2." + dead + ".partial", true},
+      {".LASTRUN.FIL." + dead + ".partial", true},
+      {".CRVNTA.2." + alive + ".partial", false},  // its writer still runs
+      {".CRVNTA.2." + own + ".partial", false},
+      {"CRVNTA.2." + dead + ".partial", false},  // not one of ours: not hidden
+      {".CRVNTA.2.partial", false},              // no process number
+      {".CRVNTA.2.x" + dead + ".partial", false},
+      {".CRVNTA.2." + dead + ".part", false},
+  };
+  for (const auto& c : cases) test_write_file(c.name, "x");
+  files_remove_stale_temporaries();
+  for (const auto& c : cases) EXPECT_EQ(test_file_exists(c.name), !c.removed) << c.name;
 }
 
 TEST_F(FilesTest, AReplacedFileAppearsOnlyWhenClosed) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "crvnta/console/device_error.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/testing/program_fixture.h"
@@ -317,10 +316,10 @@ TEST_F(SmallDisk, AFullDiskUnderTheRunLogShowsTheNoticeAndTheKeyRetriesTheLine) 
     ASSERT_TRUE(open_run_log());
     fill_disk(free_pages);
 
-    std::vector<std::string> devices;
+    std::vector<std::string> notices;  // the screen at each key the store waited for
     test_keys_type("x");
     test_keys_on_take([&](size_t) {
-      devices.push_back(last_device_fault.device + " " + std::to_string(last_device_fault.code));
+      notices.push_back(test_screen_dump());
       fs::remove("FILLER");
     });
     store_new_car_status();
@@ -328,9 +327,12 @@ TEST_F(SmallDisk, AFullDiskUnderTheRunLogShowsTheNoticeAndTheKeyRetriesTheLine) 
     close_run_log();
     run_log_flag = false;
 
-    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("code is 12  <^C> to abort"), std::string::npos) << notices[0];
     if (free_pages == 0) {
-      EXPECT_EQ(devices[0], "RUNTIME.LOG 12") << "the log is written first";
+      EXPECT_NE(notices[0].find("Error in device RUNTIME.LOG code is 12"), std::string::npos)
+          << "the log is written first\n"
+          << notices[0];
     }
     const std::string log = test_read_file("RUNTIME.LOG");
     const std::string stored = test_read_file("CRVNTA.2");

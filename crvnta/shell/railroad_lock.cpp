@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/folder_lock.h"
 
 void railroad_lock_or_end() {
   folder_lock_report report = folder_lock_take(railroad_lock_file);
   switch (report.state) {
     case folder_lock_state::taken:
+      files_remove_stale_temporaries();  // what a crvnta killed in a store left
+      return;
     case folder_lock_state::unlockable:
       return;
     case folder_lock_state::in_use: {
