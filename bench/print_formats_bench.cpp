@@ -48,7 +48,7 @@ void fill_full_tables() {
   car_status_file_number = "12";
   for (int t = 1; t <= train_count; ++t) {
     train_record& train = train_table[t];
-    const int type = t == 5 ? train_outbound_interchange
+    const int type = t == 5   ? train_outbound_interchange
                      : t == 6 ? train_inbound_interchange
                               : train_local;
     train.train_code = padded("T" + std::to_string(t), 4);
@@ -126,7 +126,8 @@ int main() {
   std::printf("  pdf into a folder:   %8.2f ms  %7ju bytes  (%.0f times the raw job)\n", pdf * 1e3,
               static_cast<uintmax_t>(pdf_size), pdf / raw);
   const bool ok = pdf < pdf_mark_seconds;
-  std::printf("  mark: a PDF job under %.0f ms: %s\n", pdf_mark_seconds * 1e3, ok ? "met" : "MISSED");
+  std::printf("  mark: a PDF job under %.0f ms: %s\n", pdf_mark_seconds * 1e3,
+              ok ? "met" : "MISSED");
   test_platform_remove();
   return ok ? 0 : 1;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "crvnta/reports/reports.h"
-#include "crvnta/reports/reports_test_fixture.h"
+#include "crvnta/testing/reports_test_fixture.h"
 #include "platform/backend.h"
 
 namespace {
