@@ -100,6 +100,8 @@ e2e_expect_tty_restored
 copy=$home/.local/share/crvnta/manual
 diff -r -x .version "$source/manual" "$copy" >/dev/null || e2e_fail "the copy in $copy is not the manual"
 [ "$(cat "$copy/.version")" = "$version" ] || e2e_fail "the copy does not record its version"
+usual=$(printf '%o' $((0777 & ~0$(umask))))
+[ "$(stat -c %a "$copy")" = "$usual" ] || e2e_fail "the copy's folder is $(stat -c %a "$copy"), not $usual"
 
 # A copy of another version is brought up to date, and a file of the user's there stays.
 echo 0.9 >"$copy/.version"
