@@ -6,7 +6,6 @@
 # the installed book in a real terminal.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 . "$(dirname "$0")/../tests/e2e/tmux_helper.sh"
-e2e_require_tmux
 build=$1 source=$2 version=$3
 command -v man >/dev/null || { echo "SKIPPED: man is not installed (apt-get install man-db)"; exit 77; }
 
@@ -86,6 +85,8 @@ for arguments in "" "a b" "-x"; do
   [ "$status" = 2 ] || e2e_fail "crvnta-new-railroad $arguments ended with $status, not 2"
 done
 [ -e "$e2e_tmp/a" ] || [ -e "$e2e_tmp/-x" ] && e2e_fail "a refused call made a folder"
+
+e2e_require_tmux  # the rest runs the reader in a terminal
 
 # The manual command: on first use a copy in ~/.local/share (XDG_DATA_HOME unset), the reader's
 # chapter menu on it, Esc, status 0; with XDG_DATA_HOME the copy goes there.

@@ -4,7 +4,6 @@
 # the manual command run from the installed files, and removed again.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION [SOUND_LIBRARY_PACKAGE]
 . "$(dirname "$0")/../tests/e2e/tmux_helper.sh"
-e2e_require_tmux
 build=$1 source=$2 version=$3 sound=${4-}
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing (apt-get install dpkg-dev)"; exit 77; }
@@ -47,6 +46,7 @@ man -l "$tree/usr/share/man/man1/crvnta.1.gz" 2>/dev/null | grep -q ' /usr/share
   e2e_fail "crvnta.1 does not name /usr/share/crvnta/railroad"
 [ -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')" ] || e2e_fail "files not owned by root"
 
+e2e_require_tmux  # the rest runs the reader in a terminal
 if [ "$(id -u)" != 0 ]; then
   echo "SKIPPED the installation: not root (CI runs it as root)"
   e2e_pass
