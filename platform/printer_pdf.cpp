@@ -4,7 +4,7 @@
 // lines are laid out on pages, and last the pages are drawn, since each foot names the count.
 //
 // Sizes in points: body print at most 12 (ten characters to the inch, as a line printer's pica),
-// narrow print at most 10.5, headings at most 15 and bold; each smaller where its widest line
+// narrow print at most 11, headings at most 15 and bold; each smaller where its widest line
 // needs it. A line that mixes styles and still does not fit is set smaller as a whole.
 #include "platform/printer_pdf.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 enum style { body, narrow, heading, style_count };
 
-constexpr double max_size[style_count] = {12.0, 10.5, 15.0};
+constexpr double max_size[style_count] = {12.0, 11.0, 15.0};
 constexpr double margin = 42.5;        // 15 mm on every side
 constexpr double foot_size = 9.0;      // the foot line
 constexpr double foot_space = 22.0;    // between the last body line and the foot's baseline

@@ -27,15 +27,8 @@
 #include "platform/settings.h"
 #include "platform/terminal_frame.h"
 
-// Last: term.h defines a macro for every terminal capability (lines, tone, key_enter, ...).
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
-#undef lines
-#undef columns
-#undef delete_line
-#undef insert_line
-#undef cursor_visible
+// Last: see terminal_curses.h.
+#include "platform/terminal_curses.h"
 
 terminal_state tstate;
 

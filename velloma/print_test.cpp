@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
@@ -126,6 +128,36 @@ TEST_F(print_test, FailingPrinterStopsPrintingAndSaysSoUntilTheNextKey) {
   EXPECT_EQ(test_screen_row_trimmed(25), status_bar);
   expect_text_area(2, 450);
   expect_buffer_consistent();
+}
+
+// The chapter is one print job named after its file, under its menu title, in whatever format
+// the printer settings ask for: as a PDF, a file of its own in the printer's folder.
+TEST_F(print_test, TheChapterIsAJobNamedAfterItsFile) {
+  const std::vector<std::string> lines = {"PRINTING ON A REAL PRINTER", "",
+                                          std::string(70, 'a') + "cut off"};
+  CC = 3;
+  FILENAME[3] = "PRINTER.TXT";
+  MENUSTR[3] = "   Printing on a real printer   ";
+  open_lines(lines);
+  test_keys_type("PY");
+  view();
+  ASSERT_EQ(test_printer_job_records().size(), 1u);
+  EXPECT_EQ(test_printer_job_records()[0].name, "CHAPTER-PRINTER");
+  EXPECT_EQ(test_printer_job_records()[0].title, "Printing on a real printer");
+
+  if (!test_tool_exists("pdftotext")) GTEST_SKIP() << "pdftotext is missing (poppler-utils)";
+  ::setenv("LPT1_FORMAT", "pdf", 1);
+  ::unsetenv("LPT1");
+  backend_set_printer(lpt1_printer_from_setting());
+  ::unsetenv("LPT1_FORMAT");
+  open_lines(lines);
+  test_keys_type("PY");
+  view();
+  ASSERT_TRUE(test_file_exists("PRINTOUT/CHAPTER-PRINTER.pdf"));
+  const std::string text = test_command_output("pdftotext -layout PRINTOUT/CHAPTER-PRINTER.pdf -");
+  EXPECT_EQ(text.find("PRINTING ON A REAL PRINTER\n\n" + std::string(70, 'a') + "\n"), 0u) << text;
+  EXPECT_NE(text.find("Printing on a real printer"), std::string::npos) << text;
+  EXPECT_NE(text.find("page 1 of 1"), std::string::npos) << text;
 }
 
 TEST(print_failure_notice, FitsTheStatusBarAndKeepsTheCause) {

@@ -104,3 +104,9 @@ std::string test_read_file(const std::string& name);
 bool test_file_exists(const std::string& name);
 /// Copies a file from the source tree into the working directory.
 void test_copy_file(const std::string& from_path, const std::string& to_name);
+
+// ---- outside tools ----------------------------------------------------------------------------
+/// True when `program` is found on PATH.
+bool test_tool_exists(const std::string& program);
+/// What a shell command wrote to its standard output (its error output is left alone).
+std::string test_command_output(const std::string& command);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -284,4 +285,17 @@ bool test_file_exists(const std::string& name) {
 }
 void test_copy_file(const std::string& from_path, const std::string& to_name) {
   std::filesystem::copy_file(from_path, to_name, std::filesystem::copy_options::overwrite_existing);
+}
+
+bool test_tool_exists(const std::string& program) {
+  return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
+}
+std::string test_command_output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
 }
