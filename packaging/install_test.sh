@@ -6,7 +6,6 @@
 # the installed book in a real terminal.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 . "$(dirname "$0")/../tests/e2e/tmux_helper.sh"
-e2e_require_tmux
 build=$1 source=$2 version=$3
 command -v man >/dev/null || { echo "SKIPPED: man is not installed (apt-get install man-db)"; exit 77; }
 
@@ -17,8 +16,8 @@ root=$dest$prefix
 
 # The tree: exactly these files, the book and the sample as they are in the source.
 expected=$(
-  for f in crvnta velloma crvnta-manual crvnta-new-railroad; do echo "bin/$f"; done
-  for f in crvnta velloma crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
+  for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do echo "bin/$f"; done
+  for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
   echo share/doc/crvnta/README.md
   for f in "$source"/manual/* "$source"/railroad/*; do
     echo "share/crvnta/$(basename "$(dirname "$f")")/$(basename "$f")"
@@ -30,7 +29,7 @@ got=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -v '^share/doc/crvnta
 diff -r "$source/manual" "$root/share/crvnta/manual" >/dev/null || e2e_fail "the installed manual differs"
 diff -r "$source/railroad" "$root/share/crvnta/railroad" >/dev/null ||
   e2e_fail "the installed sample railroad differs"
-for f in crvnta velloma crvnta-manual crvnta-new-railroad; do
+for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
   [ -x "$root/bin/$f" ] || e2e_fail "bin/$f is not executable"
   out=$("$root/bin/$f" --version </dev/null 2>&1)
   [ "$out" = "$f $version" ] || e2e_fail "$f --version printed \"$out\""
@@ -39,7 +38,7 @@ done
 
 # The pages: no warning from groff or man, the usual sections, every setting, the folders of
 # this prefix.
-for page in crvnta velloma crvnta-manual crvnta-new-railroad; do
+for page in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
   file=$root/share/man/man1/$page.1.gz
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$file" 2>"$e2e_tmp/man.err")
   [ -s "$e2e_tmp/man.err" ] && e2e_fail "man --warnings on $page.1: $(cat "$e2e_tmp/man.err")"
@@ -86,6 +85,8 @@ for arguments in "" "a b" "-x"; do
   [ "$status" = 2 ] || e2e_fail "crvnta-new-railroad $arguments ended with $status, not 2"
 done
 [ -e "$e2e_tmp/a" ] || [ -e "$e2e_tmp/-x" ] && e2e_fail "a refused call made a folder"
+
+e2e_require_tmux  # the rest runs the reader in a terminal
 
 # The manual command: on first use a copy in ~/.local/share (XDG_DATA_HOME unset), the reader's
 # chapter menu on it, Esc, status 0; with XDG_DATA_HOME the copy goes there.

@@ -4,7 +4,6 @@
 # the manual command run from the installed files, and removed again.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION [SOUND_LIBRARY_PACKAGE]
 . "$(dirname "$0")/../tests/e2e/tmux_helper.sh"
-e2e_require_tmux
 build=$1 source=$2 version=$3 sound=${4-}
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing (apt-get install dpkg-dev)"; exit 77; }
@@ -21,7 +20,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || e2e_fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || e2e_fail "Architecture: $(field Architecture)"
 # The ncurses runtime, found from the programs' own links.
-for library in libncursesw6 libtinfo6 libc6; do
+for library in libncursesw6 libtinfo6 libc6 libmicrohttpd12 libqrencode4; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$(field Depends)" || e2e_fail "Depends lacks $library: $(field Depends)"
 done
 for optional in cups-client man-db fonts-dejavu-core $sound; do
@@ -34,8 +33,9 @@ fi
 
 tree=$e2e_tmp/tree
 dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"
-for f in bin/crvnta bin/velloma bin/crvnta-manual bin/crvnta-new-railroad \
-  share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz share/doc/crvnta/README.md; do
+for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-manual bin/crvnta-new-railroad \
+  share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz share/man/man1/crvnta-crew.1.gz \
+  share/doc/crvnta/README.md; do
   [ -f "$tree/usr/$f" ] || e2e_fail "the package lacks /usr/$f"
 done
 diff -r "$source/manual" "$tree/usr/share/crvnta/manual" >/dev/null || e2e_fail "the packaged manual differs"
@@ -46,6 +46,7 @@ man -l "$tree/usr/share/man/man1/crvnta.1.gz" 2>/dev/null | grep -q ' /usr/share
   e2e_fail "crvnta.1 does not name /usr/share/crvnta/railroad"
 [ -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')" ] || e2e_fail "files not owned by root"
 
+e2e_require_tmux  # the rest runs the reader in a terminal
 if [ "$(id -u)" != 0 ]; then
   echo "SKIPPED the installation: not root (CI runs it as root)"
   e2e_pass
@@ -65,7 +66,7 @@ trap 'cleanup_package; e2e_cleanup' EXIT
 apt_get install --no-install-recommends "$deb" >"$e2e_tmp/apt.log" 2>&1 ||
   e2e_fail "apt-get install failed: $(tail -5 "$e2e_tmp/apt.log")"
 
-for f in crvnta velloma crvnta-manual crvnta-new-railroad; do
+for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
   [ "$(/usr/bin/$f --version </dev/null 2>&1)" = "$f $version" ] || e2e_fail "/usr/bin/$f --version"
 done
 man -w crvnta 2>/dev/null | grep -q '^/usr/share/man/man1/crvnta.1.gz$' || e2e_fail "man does not find crvnta(1)"
