@@ -36,7 +36,8 @@ std::vector<std::string> read_all(const std::string& name) {
   EXPECT_TRUE(file_open(file, name, file_mode::read, fault)) << fault.reason;
   std::vector<std::string> lines;
   std::string line;
-  while (file_read_line(file, line, fault) == read_result::line) lines.push_back(line);
+  while (file_read_line(file, line, std::string::npos, fault) == read_result::line)
+    lines.push_back(line);
   file_close(file, fault);
   return lines;
 }
@@ -221,12 +222,12 @@ TEST_F(FilesTest, TellAndSeekReturnToALine) {
   device_fault fault;
   ASSERT_TRUE(file_open(file, "T.TXT", file_mode::read, fault));
   std::string line;
-  file_read_line(file, line, fault);
+  file_read_line(file, line, std::string::npos, fault);
   int64_t second = file_tell(file);
-  file_read_line(file, line, fault);
-  file_read_line(file, line, fault);
+  file_read_line(file, line, std::string::npos, fault);
+  file_read_line(file, line, std::string::npos, fault);
   ASSERT_TRUE(file_seek(file, second, fault));
-  ASSERT_EQ(file_read_line(file, line, fault), read_result::line);
+  ASSERT_EQ(file_read_line(file, line, std::string::npos, fault), read_result::line);
   EXPECT_EQ(line, "two");
   file_close(file, fault);
 }
