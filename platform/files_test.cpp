@@ -313,6 +313,22 @@ TEST_F(FilesTest, ANameThatIsNoRegularFileIsAFaultAtOnce) {
   ::close(sock);
 }
 
+// A file created for writing (the run log) where a FIFO without a reader stands: a fault at once,
+// not a wait for a reader that never comes.
+TEST_F(FilesTest, AFileCreatedOverAFifoIsAFaultAtOnce) {
+  ASSERT_EQ(::mkfifo("RUN.LOG", 0644), 0);
+  test_child_end end = test_run_in_child(
+      [] {
+        text_file file;
+        device_fault fault;
+        if (file_open(file, "RUN.LOG", file_mode::create, fault)) return 10;
+        return fault.reason == "RUN.LOG: a FIFO, not a file" ? 0 : 11;
+      },
+      0, 10);
+  EXPECT_TRUE(end.exited) << "the open did not come back (signal " << end.status << ")";
+  EXPECT_EQ(end.status, 0);
+}
+
 // Two processes replacing the same file at once: each writes its own temporary file, so the
 // file ends up as one of them wrote it, whole, and both closes succeed.
 TEST_F(FilesTest, TwoWritersOfOneFileNeverShareATemporaryFile) {
