@@ -2,9 +2,8 @@
 // those 80, printing sends their first 70, and the buffer's memory stays that of 400 short lines
 // whatever the chapter holds.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -49,8 +48,8 @@ TEST_F(long_lines_test, ShowTheirFirst80Characters) {
   view();
   for (int row = 1; row <= 24; ++row) {
     const std::string& line = lines[static_cast<size_t>(row)];  // the view moved one line down
-    EXPECT_EQ(test_screen_row(row), line.size() >= 80 ? line.substr(0, 80)
-                                                      : line + std::string(80 - line.size(), ' '))
+    EXPECT_EQ(test_screen_row(row),
+              line.size() >= 80 ? line.substr(0, 80) : line + std::string(80 - line.size(), ' '))
         << "row " << row;
   }
   expect_buffer_consistent();
