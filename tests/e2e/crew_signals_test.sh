@@ -9,10 +9,11 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 start() {
+  rm -f "$work/out"
   (cd "$work" && exec "$build/crvnta-crew" --listen "127.0.0.1:$1" >"$work/out" 2>&1) &
   crew=$!
   for _ in $(seq 50); do
-    grep -q '^Open on this computer: ' "$work/out" && break
+    grep -q '^Open on this computer: ' "$work/out" 2>/dev/null && break
     sleep 0.1
   done
   port=$(sed -n 's|^Open on this computer: http://127.0.0.1:\([0-9]*\)/$|\1|p' "$work/out")
