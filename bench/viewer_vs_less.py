@@ -2,7 +2,8 @@
 """The chapter viewer side by side with less, in the same 80 x 25 pseudo-terminal
 (TERM=xterm-256color) on the same files, counting every byte each program writes to the terminal.
 
-  bytes per Down, per PgDn and per PgUp on a 5,000-line chapter   aim: no more than less
+  bytes per Down, per PgDn and per PgUp on a 5,000-line chapter   aim: at most 0.9 of less's
+                                                                  j, space and b
   End on a 1,000,000-line chapter, key to settled screen          aim: at most a fifth of less's G
   one PgUp after End on that chapter                              aim: a few milliseconds
 
@@ -27,11 +28,12 @@ import termios
 import time
 
 ROWS, COLS = 25, 80
-# What an xterm sends for each key: less switches the keypad to application mode (ESC O for the
-# arrows), the viewer's terminal leaves it in normal mode (ESC [).
+# What an xterm sends for each key (the viewer's terminal leaves the keypad in normal mode, so
+# the arrows are ESC [); less gets its own letters, j, space, b and G, which it never mistakes
+# for the start of a command it echoes.
 KEYS = {
     "velloma": {"Down": b"\x1b[B", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~", "End": b"\x1b[F"},
-    "less": {"Down": b"\x1bOB", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~", "End": b"G"},
+    "less": {"Down": b"j", "PgDn": b" ", "PgUp": b"b", "End": b"G"},
 }
 ESC = b"\x1b"
 
@@ -191,10 +193,10 @@ def main():
         print("  5,000-line chapter      velloma      less   ratio   aim")
         for name in ("Down", "PgDn", "PgUp"):
             ratio = ours[name] / theirs[name] if theirs[name] else float("inf")
-            ok = ratio <= 1.0
+            ok = ratio <= 0.9
             if not ok:
                 missed.append("bytes per " + name)
-            print("  bytes per %-10s %10.0f %9.0f   %5.2f   <= 1.00 %s"
+            print("  bytes per %-10s %10.0f %9.0f   %5.2f   <= 0.90 %s"
                   % (name, ours[name], theirs[name], ratio, "" if ok else "MISSED"))
 
         end_ours, pgup_ours, end_theirs = [], [], []

@@ -197,7 +197,7 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
       flags |= O_RDONLY | O_NONBLOCK;  // a FIFO or a device must not hold the open
       break;
     case file_mode::create:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;  // a FIFO without a reader fails at once
       break;
     case file_mode::replace:
       flags |= O_WRONLY | O_CREAT | O_TRUNC;
@@ -212,7 +212,7 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
     f.temp_path.clear();
     release(f);
     struct stat st;
-    if (mode == file_mode::read && ::stat(open_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (mode != file_mode::replace && ::stat(open_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
       return not_a_file(fault, name, st.st_mode);  // a socket does not open at all
     return fail(fault, name, err);
   }
@@ -227,9 +227,9 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
       release(f);
       return not_a_file(fault, name, st.st_mode);
     }
-    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
     if (f.buffer.size() != read_buffer_size) f.buffer.resize(read_buffer_size);
   }
+  if (mode != file_mode::replace) ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
   f.used = true;
   f.generation = ++generation_counter;
   file.slot = index;

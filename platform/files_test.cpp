@@ -36,7 +36,8 @@ std::vector<std::string> read_all(const std::string& name) {
   EXPECT_TRUE(file_open(file, name, file_mode::read, fault)) << fault.reason;
   std::vector<std::string> lines;
   std::string line;
-  while (file_read_line(file, line, fault) == read_result::line) lines.push_back(line);
+  while (file_read_line(file, line, std::string::npos, fault) == read_result::line)
+    lines.push_back(line);
   file_close(file, fault);
   return lines;
 }
@@ -221,12 +222,12 @@ TEST_F(FilesTest, TellAndSeekReturnToALine) {
   device_fault fault;
   ASSERT_TRUE(file_open(file, "T.TXT", file_mode::read, fault));
   std::string line;
-  file_read_line(file, line, fault);
+  file_read_line(file, line, std::string::npos, fault);
   int64_t second = file_tell(file);
-  file_read_line(file, line, fault);
-  file_read_line(file, line, fault);
+  file_read_line(file, line, std::string::npos, fault);
+  file_read_line(file, line, std::string::npos, fault);
   ASSERT_TRUE(file_seek(file, second, fault));
-  ASSERT_EQ(file_read_line(file, line, fault), read_result::line);
+  ASSERT_EQ(file_read_line(file, line, std::string::npos, fault), read_result::line);
   EXPECT_EQ(line, "two");
   file_close(file, fault);
 }
@@ -310,6 +311,22 @@ TEST_F(FilesTest, ANameThatIsNoRegularFileIsAFaultAtOnce) {
     EXPECT_EQ(reason, c.reason);
   }
   ::close(sock);
+}
+
+// A file created for writing (the run log) where a FIFO without a reader stands: a fault at once,
+// not a wait for a reader that never comes.
+TEST_F(FilesTest, AFileCreatedOverAFifoIsAFaultAtOnce) {
+  ASSERT_EQ(::mkfifo("RUN.LOG", 0644), 0);
+  test_child_end end = test_run_in_child(
+      [] {
+        text_file file;
+        device_fault fault;
+        if (file_open(file, "RUN.LOG", file_mode::create, fault)) return 10;
+        return fault.reason == "RUN.LOG: a FIFO, not a file" ? 0 : 11;
+      },
+      0, 10);
+  EXPECT_TRUE(end.exited) << "the open did not come back (signal " << end.status << ")";
+  EXPECT_EQ(end.status, 0);
 }
 
 // Two processes replacing the same file at once: each writes its own temporary file, so the

@@ -26,8 +26,8 @@ std::vector<read_line> read_all(size_t keep, bool whole) {
   for (;;) {
     read_line line;
     line.start = file_tell(file);
-    read_result got = whole ? file_read_line(file, line.text, fault)
-                            : file_read_line(file, line.text, keep, fault, &line.longer);
+    read_result got =
+        file_read_line(file, line.text, whole ? std::string::npos : keep, fault, &line.longer);
     fuzz_check(got != read_result::error, "no read error");
     if (got == read_result::end) break;
     if (!whole) fuzz_check(line.text.capacity() <= 2 * keep + 32, "a line holds its share only");

@@ -59,6 +59,15 @@ bool render_job(const print_job& job, print_format format, paper_size paper, std
   return fail(fault, EINVAL, "unknown print format");
 }
 
+// True when the job holds something to print besides set-up codes. In text and pdf a job of
+// codes alone (the wheeler lists when no train runs) is no page at all, and a print queue
+// would refuse its empty input.
+bool job_has_text(const print_job& job) {
+  for (const print_piece& piece : job.pieces)
+    if (piece.kind == print_piece::text && !piece.bytes.empty()) return true;
+  return false;
+}
+
 // Appends each piece to the file as it comes.
 class file_printer : public printer_sink {
  public:
@@ -265,7 +274,7 @@ class command_printer : public printer_sink {
   }
   bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
   bool end_job(const print_job& job, device_fault& fault) override {
-    if (job.pieces.empty()) return true;
+    if (job.pieces.empty() || (format_ != print_format::raw && !job_has_text(job))) return true;
     std::string bytes;
     if (!render_job(job, format_, paper_, bytes, fault)) return false;
     const command_run run = run_command(command_, bytes);
@@ -306,7 +315,7 @@ class folder_printer : public printer_sink {
       : folder_(std::move(folder)), paper_(paper) {}
   bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
   bool end_job(const print_job& job, device_fault& fault) override {
-    if (job.pieces.empty()) return true;
+    if (!job_has_text(job)) return true;
     std::string bytes, written;
     if (!render_job(job, print_format::pdf, paper_, bytes, fault)) return false;
     if (file_write_new(folder_, job.name, ".pdf", bytes, written, fault)) return true;

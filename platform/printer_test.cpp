@@ -241,6 +241,33 @@ TEST_F(Printer, FailedRunsOfTheCommand) {
   }
 }
 
+// A job of set-up codes alone (the wheeler lists when no train runs) is no page: in text and
+// pdf nothing is sent and nothing is written, while raw still sends the codes.
+TEST_F(Printer, AJobOfCodesAloneIsNoPage) {
+  struct row {
+    printer_env env;
+    bool delivered;
+  };
+  const row rows[] = {
+      {{"|cat >> sent.out", "text", nullptr}, false},
+      {{"|cat >> sent.out", "pdf", nullptr}, false},
+      {{"|cat >> sent.out", "raw", nullptr}, true},
+      {{"jobs", "pdf", nullptr}, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.env.lpt1) + " " + r.env.format);
+    use_printer(r.env);
+    printer_start_job("WHEELERS-2", "WHEELER LISTS #2");
+    print_all({code(1, "\x1b\x0f", true), code(3, "\x1b\x45", true), code(2, "\x12", true),
+               code(4, "\x1b\x46", true)});
+    device_fault fault;
+    EXPECT_TRUE(printer_end_job(fault)) << fault.reason;
+    EXPECT_EQ(test_file_exists("sent.out"), r.delivered);
+    EXPECT_FALSE(test_file_exists("jobs/WHEELERS-2.pdf"));
+    std::filesystem::remove("sent.out");
+  }
+}
+
 // New files in a folder: made if missing, never overwriting, nothing left under a temporary
 // name, a name that would leave the folder refused.
 TEST_F(Printer, NewFilesInAFolderNeverOverwrite) {

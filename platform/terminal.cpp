@@ -38,6 +38,9 @@ void undo_curses() {
   endwin();
 }
 
+// The crash path's undo of curses; its bytes name the terminal's size.
+undo_step* curses_undo = nullptr;
+
 void draw_frame();
 
 // Everything a frame sends goes out in one write (in pieces only if the terminal takes less).
@@ -55,6 +58,15 @@ void handle_resize() {
   winsize size{};
   if (ioctl(tty_out, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resizeterm(size.ws_row, size.ws_col);
+  if (curses_undo != nullptr) {
+    // The crash path must put back a scroll region of the new size; no handler may read the
+    // bytes while they change.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    caps_curses_reset_bytes(*curses_undo);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
   tstate.full_redraw = true;
   tstate.notice_shown = false;
   draw_frame();
@@ -213,7 +225,8 @@ void platform_start_terminal() {
     fail_start(why.c_str());
   }
   set_term(screen);
-  caps_curses_reset_bytes(undo_push(undo_curses));
+  curses_undo = &undo_push(undo_curses);
+  caps_curses_reset_bytes(*curses_undo);
   raw();  // Ctrl-C, Ctrl-Q and Ctrl-S arrive as keys: no signals, no flow control
   noecho();
   nonl();

@@ -139,8 +139,10 @@ void move_to(const frame_caps& caps, frame_state& state, int r, int c, const int
     }
     if (c == 0 || !lacks_column_move) consider("\r" + from_column_zero(caps, c));
   }
-  // Line feeds, for a few rows down: they only move down, as the scroll region is the screen.
-  if (state.row >= 0 && r > state.row && r - state.row <= 4) {
+  // Line feeds, for a few rows down, where none of them is at the scroll region's bottom row
+  // (there a line feed scrolls).
+  if (state.row >= 0 && r > state.row && r - state.row <= 4 && state.region_bottom >= 0 &&
+      !(state.row <= state.region_bottom && state.region_bottom < r)) {
     std::string down(static_cast<size_t>(r - state.row), '\n');
     if (c == 0 || !lacks_column_move) consider("\r" + down + from_column_zero(caps, c));
     if (state.col == c) consider(down);
@@ -211,20 +213,51 @@ void erase_row_start(const frame_caps& caps, frame_state& state, int r, const in
   for (int k = 0; k < lead; ++k) state.shown[r][k] = frame_erased(attr);
 }
 
+bool region_is_screen(const frame_state& state) {
+  return state.region_top == 0 && state.region_bottom == state.rows - 1;
+}
+
 void scroll_rows(const frame_caps& caps, frame_state& state, const frame_target& next,
                  std::string& out) {
   int top = next.scroll_top, bottom = next.scroll_bottom, lines = next.scroll_lines;
   if (lines <= 0 || top < 0 || bottom >= screen_rows || lines > bottom - top) return;
   int last = state.rows - 1;
   bool whole = top == 0 && bottom == last;
-  std::string by_region, by_lines;
-  if (caps.scroll_region || whole) {
-    if (!whole) by_region += caps.scroll_region(top, bottom);
-    by_region += caps.cursor_to(bottom, 0);
-    by_region.append(static_cast<size_t>(lines), '\n');
-    if (!whole) by_region += caps.scroll_region(0, last);
+  bool standing = state.region_top == top && state.region_bottom == bottom;
+  // The terminal's scroll region made rows top..bottom, or found so: the rows scroll by line
+  // feeds at its bottom row or by lines deleted at its top row. The region is left set for the
+  // next scroll, except on a terminal that wraps at once, where writing a row's last column at
+  // the region's bottom would scroll it.
+  std::string by_region;
+  bool region_stays = false, by_feeds = false;
+  int feeds_col = 0;  // where line feeds leave the cursor's column
+  if (standing || caps.scroll_region) {
+    // Setting the region may home the cursor; a standing one leaves it where it is.
+    bool known_row = standing && state.row >= top && state.row <= bottom;
+    if (!standing) by_region += caps.scroll_region(top, bottom);
+    std::string feeds;
+    if (known_row && bottom - state.row <= 4) {
+      feeds.append(static_cast<size_t>(bottom - state.row), '\n');  // down to the bottom row
+      feeds_col = state.col;
+    } else {
+      feeds += caps.cursor_to(bottom, 0);
+    }
+    feeds.append(static_cast<size_t>(lines), '\n');
+    std::string deletes;
+    if (!caps.delete_line.empty()) {
+      deletes = top == 0 && !caps.home.empty() ? caps.home : caps.cursor_to(top, 0);
+      deletes += repeated(caps.delete_line, caps.delete_lines, lines);
+    }
+    by_feeds = deletes.empty() || feeds.size() <= deletes.size();
+    by_region += by_feeds ? feeds : deletes;
+    region_stays = caps.wrap_is_lazy || whole;
+    if (!region_stays) by_region += caps.scroll_region(0, last);
   }
-  if (!caps.delete_line.empty() && (!caps.insert_line.empty() || bottom == last)) {
+  // The whole screen as the region: lines deleted at the top and inserted above the rows below.
+  std::string by_lines;
+  if (!caps.delete_line.empty() && (!caps.insert_line.empty() || bottom == last) &&
+      (region_is_screen(state) || caps.scroll_region)) {
+    if (!region_is_screen(state)) by_lines += caps.scroll_region(0, last);
     by_lines += top == 0 && !caps.home.empty() ? caps.home : caps.cursor_to(top, 0);
     by_lines += repeated(caps.delete_line, caps.delete_lines, lines);
     if (bottom < last) {
@@ -250,13 +283,19 @@ void scroll_rows(const frame_caps& caps, frame_state& state, const frame_target&
   }
   out += use_lines ? by_lines : by_region;
   if (use_lines) {
+    state.region_top = 0;
+    state.region_bottom = last;
     state.row = bottom < last ? bottom - lines + 1 : top;
     state.col = -1;
-  } else if (whole) {
-    state.row = bottom;
-    state.col = 0;
-  } else {
+  } else if (!region_stays) {
+    state.region_top = 0;
+    state.region_bottom = last;
     state.row = state.col = -1;  // setting the region may home the cursor
+  } else {
+    state.region_top = top;
+    state.region_bottom = bottom;
+    state.row = by_feeds ? bottom : top;
+    state.col = by_feeds ? feeds_col : -1;
   }
   for (int r = top; r <= bottom; ++r) {
     if (r + lines <= bottom) {
@@ -285,6 +324,7 @@ void frame_forget(frame_state& state, int rows, int cols) {
   state.pen = pen_unknown;
   state.row = state.col = -1;
   state.cursor_visible = -1;
+  state.region_top = state.region_bottom = -1;
 }
 
 void frame_clear(const frame_caps& caps, frame_state& state, std::string& out) {
@@ -296,6 +336,10 @@ void frame_clear(const frame_caps& caps, frame_state& state, std::string& out) {
     out += caps.attrs_off;
     state.pen = pen_plain;
   }
+  // The whole screen as the scroll region: a terminal that cannot set one has no other.
+  if (caps.scroll_region && !region_is_screen(state)) out += caps.scroll_region(0, state.rows - 1);
+  state.region_top = 0;
+  state.region_bottom = state.rows - 1;
   out += caps.clear;
   for (auto& row : state.shown) std::fill(std::begin(row), std::end(row), fill);
   state.row = state.col = -1;
@@ -352,6 +396,17 @@ void frame_encode(const frame_caps& caps, frame_state& state, const frame_target
 }
 
 void frame_finish(const frame_caps& caps, frame_state& state, std::string& out) {
+  if (caps.scroll_region && !region_is_screen(state)) {
+    // Setting the region may home the cursor: it goes back where it stood.
+    out += caps.scroll_region(0, state.rows - 1);
+    if (state.row >= 0 && state.col >= 0) {
+      out += caps.cursor_to(state.row, state.col);
+    } else {
+      state.row = state.col = -1;
+    }
+    state.region_top = 0;
+    state.region_bottom = state.rows - 1;
+  }
   if (state.pen != pen_plain) out += caps.attrs_off;
   state.pen = pen_plain;
 }

@@ -56,6 +56,10 @@ struct frame_state {
   int pen = -1;  ///< the PC attribute the terminal draws with; -1 unknown, -2 plain (attrs_off)
   int row = -1, col = -1;   ///< where the terminal's cursor is; -1 unknown
   int cursor_visible = -1;  ///< 0, 1, or -1 unknown
+  /// The terminal's scroll region, rows region_top..region_bottom; -1 unknown. A region the
+  /// encoder scrolled stays set until another one is needed or frame_finish puts the whole
+  /// screen back, so a window that scrolls again and again costs a line feed each time.
+  int region_top = -1, region_bottom = -1;
 };
 
 /// The next frame: the cells, the cursor, and the rows that scrolled since the last frame.
@@ -79,6 +83,6 @@ void frame_clear(const frame_caps& caps, frame_state& state, std::string& out);
 void frame_encode(const frame_caps& caps, frame_state& state, const frame_target& next,
                   std::string& out);
 
-/// Appends what leaves the terminal in its plain attributes with the cursor where the frame put
-/// it (before the terminal is given back).
+/// Appends what leaves the terminal in its plain attributes, with the whole screen as its scroll
+/// region and the cursor where the frame put it (before the terminal is given back).
 void frame_finish(const frame_caps& caps, frame_state& state, std::string& out);

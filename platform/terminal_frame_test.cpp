@@ -83,8 +83,9 @@ TEST_F(FrameTest, AFirstFrameClearsAndSendsOnlyWhatIsNotBlank) {
   frame_builder f;
   f.text(0, 0, "MAIN MENU").text(2, 4, "1 Run", 0x1F);
   EXPECT_EQ(first(f.target),
-            "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"  // plain grey on black, then clear
-            "\x1b[?25l"                                  // the cursor, in an unknown state
+            "\x1b(B\x1b[m\x1b[37m\x1b[40m"  // plain grey on black
+            "\x1b[1;25r\x1b[H\x1b[2J"       // the whole screen as the scroll region, clear
+            "\x1b[?25l"                     // the cursor, in an unknown state
             "\x1b[1;1HMAIN MENU"
             "\x1b[3;5H\x1b[97m\x1b[44m1 Run");
 }
@@ -190,8 +191,9 @@ TEST_F(FrameTest, WithoutBackColourEraseBlanksAreSent) {
   f.text(0, 0, "x");
   std::string out = first(f.target);
   // The clear leaves the terminal's own colours, so every cell is sent once.
-  EXPECT_EQ(out.substr(0, 35), "\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[?25l\x1b[1;1H\x1b[37m\x1b[40m");
-  EXPECT_EQ(out.size(), 35 + 2000 + 24 * 2);  // then 2000 cells, CR LF between rows
+  EXPECT_EQ(out.substr(0, 42),
+            "\x1b(B\x1b[m\x1b[1;25r\x1b[H\x1b[2J\x1b[?25l\x1b[1;1H\x1b[37m\x1b[40m");
+  EXPECT_EQ(out.size(), 42 + 2000 + 24 * 2);  // then 2000 cells, CR LF between rows
   frame_builder g;
   g.text(0, 0, "xyz");
   EXPECT_EQ(next(g.target), "\x1b[1;2Hyz");
@@ -209,11 +211,98 @@ TEST_F(FrameTest, AScrolledWindowIsScrolledByTheTerminal) {
   g.target.scroll_top = 0;
   g.target.scroll_bottom = 23;
   g.target.scroll_lines = 1;
-  // Lines are deleted at the top and inserted above the status row: shorter than a region.
-  EXPECT_EQ(next(g.target), "\x1b[H\x1b[M\x1b[24;1H\x1b[L\rline 25");
-
+  // The rows above the status row become the scroll region, and a line is deleted at its top.
+  EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[H\x1b[M\x1b[24;1Hline 25");
   g.target.scroll_lines = 0;
   EXPECT_EQ(next(g.target), "");
+
+  // The region stays: the next scroll is a line feed on the bottom row, where the cursor is.
+  frame_builder h(0x70);
+  for (int r = 0; r < 24; ++r) h.text(r, 0, "line " + std::to_string(r + 3), 0x70);
+  h.text(24, 0, "status", 0x1F);
+  h.target.scroll_top = 0;
+  h.target.scroll_bottom = 23;
+  h.target.scroll_lines = 1;
+  EXPECT_EQ(next(h.target), "\n\rline 26");
+  // 23 rows at once: deleted at the region's top, shorter than 23 line feeds.
+  frame_builder k(0x70);
+  for (int r = 0; r < 24; ++r) k.text(r, 0, "line " + std::to_string(r + 26), 0x70);
+  k.text(24, 0, "status", 0x1F);
+  k.target.scroll_top = 0;
+  k.target.scroll_bottom = 23;
+  k.target.scroll_lines = 23;
+  EXPECT_EQ(next(k.target).substr(0, 8), "\x1b[H\x1b[23M");
+
+  // Another window needs the whole screen back first.
+  frame_builder w(0x70);
+  for (int r = 0; r < 24; ++r) w.text(r, 0, "line " + std::to_string(r + 27), 0x70);
+  w.text(24, 0, "status", 0x1F);
+  w.text(23, 0, "line 50", 0x70);
+  w.target.scroll_top = 0;
+  w.target.scroll_bottom = 24;
+  w.target.scroll_lines = 1;
+  EXPECT_EQ(next(w.target).substr(0, 13), "\x1b[1;25r\x1b[H\x1b[M");
+
+  std::string out;
+  frame_finish(caps, state, out);
+  EXPECT_EQ(out.substr(0, 8), "\x1b(B\x1b[m") << "the region is the whole screen already";
+}
+
+TEST_F(FrameTest, LineFeedsMoveTheCursorOnlyWhereTheyDoNotScroll) {
+  frame_builder f;
+  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  first(f.target);
+  frame_builder g;
+  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 1));
+  g.target.scroll_top = 0;
+  g.target.scroll_bottom = 23;
+  g.target.scroll_lines = 1;
+  next(g.target);  // rows 1-24 are the region now; the cursor is on row 24
+  // From row 23 to row 25 a line feed would scroll at row 24: an absolute move instead.
+  frame_builder h = g;
+  h.target.scroll_lines = 0;
+  h.text(22, 10, "a").text(24, 0, "b");
+  EXPECT_EQ(next(h.target), "\x1b[23;11Ha\x1b[25;1Hb");
+  // Within the region, above its bottom, line feeds still serve.
+  frame_builder k = h;
+  k.text(20, 10, "c").text(22, 11, "d");
+  EXPECT_EQ(next(k.target), "\x1b[21;11Hc\n\nd");
+}
+
+TEST_F(FrameTest, FinishingPutsTheWholeScreenBackAsTheScrollRegion) {
+  frame_builder f;
+  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  first(f.target);
+  frame_builder g;
+  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 1));
+  g.target.scroll_top = 0;
+  g.target.scroll_bottom = 23;
+  g.target.scroll_lines = 1;
+  g.target.cursor_visible = true;
+  g.target.cursor_row = 10;
+  g.target.cursor_col = 4;
+  next(g.target);
+  std::string out;
+  frame_finish(caps, state, out);
+  // Setting the region homes the cursor: it goes back to where the frame put it.
+  EXPECT_EQ(out, "\x1b[1;25r\x1b[11;5H\x1b(B\x1b[m");
+}
+
+TEST_F(FrameTest, ATerminalThatWrapsAtOnceGetsTheWholeScreenBackAfterEachScroll) {
+  caps.wrap_is_lazy = false;
+  caps.delete_line.clear();
+  caps.delete_lines = nullptr;
+  frame_builder f;
+  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  first(f.target);
+  frame_builder g;
+  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 1));
+  g.text(23, 0, std::string(80, 'x'));
+  g.target.scroll_top = 0;
+  g.target.scroll_bottom = 23;
+  g.target.scroll_lines = 1;
+  // Writing row 24's last column would scroll a region that ended there.
+  EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[24;1H\n\x1b[1;25r\x1b[24;1H" + std::string(80, 'x'));
 }
 
 TEST_F(FrameTest, ARegionScrollsWhereLinesCannotBeInserted) {
@@ -227,7 +316,7 @@ TEST_F(FrameTest, ARegionScrollsWhereLinesCannotBeInserted) {
   g.target.scroll_top = 0;
   g.target.scroll_bottom = 23;
   g.target.scroll_lines = 2;
-  EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[24;1H\n\n\x1b[1;25r\x1b[23;1Hr24\r\nr25");
+  EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[24;1H\n\n\x1b[23;1Hr24\r\nr25");
 }
 
 TEST_F(FrameTest, AVisibleCursorIsHiddenOnlyForAFrameSentInPieces) {
@@ -360,12 +449,14 @@ struct model_terminal {
       case 'J':
         for (auto& r : cells) std::fill(r, r + screen_cols, blank());
         break;
-      case 'M':
-        for (int i = 0; i < arg(0, 1); ++i) scroll_up(row, bottom);
+      case 'M':  // lines deleted and inserted inside the scroll region only
+        if (row >= top && row <= bottom)
+          for (int i = 0; i < arg(0, 1); ++i) scroll_up(row, bottom);
         col = 0;
         break;
       case 'L':
-        for (int i = 0; i < arg(0, 1); ++i) scroll_down(row, bottom);
+        if (row >= top && row <= bottom)
+          for (int i = 0; i < arg(0, 1); ++i) scroll_down(row, bottom);
         col = 0;
         break;
       case 'r':
@@ -512,6 +603,10 @@ void run_random_frames(const frame_caps& caps, bool erase_takes_back, unsigned s
     }
     if (::testing::Test::HasFailure()) return;
   }
+  frame_finish(caps, state, out);
+  term.feed(out);
+  EXPECT_EQ(term.top, 0) << "the scroll region after the end";
+  EXPECT_EQ(term.bottom, screen_rows - 1);
 }
 
 TEST(FrameModelTest, EveryFrameShowsWhatTheGridHolds) {

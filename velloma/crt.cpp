@@ -25,12 +25,6 @@ void WRITE(std::string_view text) {
 void WRITELN(std::string_view text) {
   screen_write_line(text);
 }
-int WHEREX() {
-  return screen_where_x();
-}
-int WHEREY() {
-  return screen_where_y();
-}
 int READKEY() {
   return key_read();
 }

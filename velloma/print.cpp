@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "velloma/crt.h"
+#include "velloma/helpers.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
 #include "velloma/reader.h"
@@ -42,11 +43,6 @@ const char* const help_text[] = {
     "",
     "                                                Press any key to continue",
 };
-
-void reading_colours() {
-  TEXTCOLOR(MAINTEXT);
-  TEXTBACKGROUND(MAINBACK);
-}
 
 // The print job of the chapter: CHAPTER- and its file's name without the extension, under the
 // chapter's title in the menu.

@@ -8,8 +8,10 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "velloma/crt.h"
+#include "velloma/helpers.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
+#include "velloma/search.h"
 #include "velloma/viewer.h"
 
 pstring<34> TITLESTR[6];
@@ -67,22 +69,10 @@ std::string next_config_line() {
   return {};
 }
 
-// Widens a text to `width` the way titles and centred menu entries are widened: a blank behind,
-// then one in front, so an odd count leaves the extra blank at the end.
-template <size_t N>
-void centre_to(pstring<N>& text, size_t width) {
-  std::string s = text.str();
-  while (s.size() < width) {
-    s.push_back(' ');
-    if (s.size() < width) s.insert(s.begin(), ' ');
-  }
-  text = s;
-}
-
 void LENGTHEN(int i) {
   size_t width = static_cast<size_t>(MAXLENGTH) + 2;
   if (CENTER) {
-    centre_to(MENUSTR[i], width);
+    MENUSTR[i] = centred(MENUSTR[i], width);
   } else {
     std::string s = MENUSTR[i].str();
     s.resize(std::max(s.size(), width), ' ');
@@ -134,6 +124,12 @@ void velloma_reset() {
   FIRSTTIME = true;
   TEMPSTR = "";
   file_abandon(INFILE);
+  TEMP = 0;
+  SOUNDCOUNT = 0;
+  SEARCHSTR = "";
+  HOLD = D = START = STOP = 0;
+  FOUND = false;
+  CAPITALELEMENT = 0;
 }
 
 void velloma_body() {
@@ -159,7 +155,7 @@ void GETCFG() {
   TITLELENGTH = MAXLENGTH;
   for (int i = 1; i <= title_lines; ++i)
     if (TITLESTR[i].size() > TITLELENGTH) TITLELENGTH = static_cast<uint8_t>(TITLESTR[i].size());
-  for (int i = 1; i <= title_lines; ++i) centre_to(TITLESTR[i], TITLELENGTH);
+  for (int i = 1; i <= title_lines; ++i) TITLESTR[i] = centred(TITLESTR[i], TITLELENGTH);
 
   TEMPSTR = next_config_line();
   if (TEMPSTR == "no sound") MUSICON = false;

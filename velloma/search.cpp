@@ -11,6 +11,7 @@
 
 #include "platform/keyboard.h"
 #include "velloma/crt.h"
+#include "velloma/helpers.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
 #include "velloma/viewer.h"
@@ -22,29 +23,8 @@ char CAPITALELEMENT = 0;
 
 namespace {
 
-char raised(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - ('a' - 'A')) : ch;
-}
-
 char lowered(char ch) {
   return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch;
-}
-
-void reading_colours() {
-  TEXTCOLOR(MAINTEXT);
-  TEXTBACKGROUND(MAINBACK);
-}
-
-void box_colours() {
-  TEXTCOLOR(WINTEXT);
-  TEXTBACKGROUND(WINBACK);
-}
-
-// Line `index` on row `row` of the whole-screen window; rows are placed one by one, so a
-// full-width line takes one row.
-void put_row(int row, int index) {
-  GOTOXY(1, row);
-  WRITE(THING[index]);
 }
 
 // Shows the hit in line DC and waits for the answer; false when the user ends the search.
@@ -72,7 +52,7 @@ bool show_hit() {
   }
 
   WINDOW(1, 25, 80, 25);
-  box_colours();
+  FIX();
   CLRSCR();
   GOTOXY(9, 1);
   WRITE("Press [");
@@ -90,7 +70,7 @@ bool show_hit() {
   key_discard();
   U = '~';
   U = static_cast<char>(viewer_read_whole_key());
-  if (U == 13) return true;
+  if (U == key_enter) return true;
   DC = static_cast<int16_t>(DC + STOP);
   MENUBAR();
   return false;
@@ -179,7 +159,7 @@ void CHECKFORMATCH() {
 
   CLRSCR();
   WINDOW(1, 25, 80, 25);
-  box_colours();
+  FIX();
   CLRSCR();
   WRITE("     Nothing found.                               Press any key to continue.");
   SOUNDDOWN();

@@ -299,3 +299,9 @@ std::string test_command_output(const std::string& command) {
   }
   return output;
 }
+
+// fontconfig keeps the font patterns cairo asked for until the process ends (a fixed cache of
+// about a kilobyte, the same after one PDF or a thousand); the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

@@ -45,6 +45,12 @@ for p in crvnta velloma; do
   check $p 1 "" "$p: standard input is not a terminal; start the program in a terminal window"
 done
 
+# A printer setting that means nothing is refused before the terminal is touched.
+for p in crvnta velloma; do
+  LPT1_FORMAT=postscript check $p 1 "" "$p: LPT1_FORMAT is \"postscript\"; use raw, text or pdf"
+  LPT1_PAPER=legal check $p 1 "" "$p: LPT1_PAPER is \"legal\"; use a4 or letter"
+done
+
 # crvnta-crew takes --listen besides; it needs no terminal, so no run without arguments here.
 if [ -x "$build/crvnta-crew" ]; then
   p=crvnta-crew

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "velloma/crt.h"
+#include "velloma/helpers.h"
 #include "velloma/music/music.h"
 
 char U = '~';
@@ -25,11 +27,6 @@ constexpr char bottom_left = '\xC8';
 constexpr char bottom_right = '\xBC';
 constexpr char shadow = '\xDB';
 
-constexpr char key_enter = 13;
-constexpr char key_esc = 27;
-constexpr char scan_up = 72;
-constexpr char scan_down = 80;
-
 // One character at a screen cell of the whole-screen window. A cell off the screen is left out:
 // moving there does nothing, and writing would land wherever the cursor stood.
 void put_at(int col, int row, char ch) {
@@ -40,12 +37,6 @@ void put_at(int col, int row, char ch) {
 
 void put_run(int col, int row, int count, char ch) {
   for (TEMP = 0; TEMP < count; ++TEMP) put_at(col + TEMP, row, ch);
-}
-
-// Raising to upper case touches only the letters a to z.
-char upcase(int code) {
-  char ch = static_cast<char>(code);
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
 void draw_entries(int n) {
@@ -107,13 +98,8 @@ void CENTERTEXT(int row, std::string_view text) {
   int left = 0, top = 0, right = 0, bottom = 0;
   screen_window_get(left, top, right, bottom);
   size_t width = static_cast<size_t>(right - left);  // the window's columns minus one
-  std::string line(text.substr(0, 255));
-  while (line.size() < width) {
-    line.push_back(' ');
-    if (line.size() < width) line.insert(line.begin(), ' ');
-  }
   GOTOXY(1, row);
-  WRITE(line);
+  WRITE(centred(text.substr(0, 255), width));
 }
 
 void REVERSE() {
@@ -132,13 +118,13 @@ void MENU(int x, int y, int w, int n) {
   for (;;) {
     draw_entries(n);
     if (U == key_enter) break;
-    U = upcase(READKEY());
+    U = raised(READKEY());
     if (U == key_esc) {
       U = key_enter;
       MC = static_cast<int16_t>(n);
     }
     if (U == 0) {
-      U = upcase(READKEY());
+      U = raised(READKEY());
       if (U == scan_up) --MC;
       if (U == scan_down) ++MC;
       if (MC > n) MC = 1;

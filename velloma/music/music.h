@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-extern bool MUSICON;
-extern int16_t SOUNDCOUNT;
+extern bool MUSICON;        ///< sound on; BOOK.CFG's "no sound" and the viewer's T change it
+extern int16_t SOUNDCOUNT;  ///< the step of the effect that plays
 
 void PINK();       ///< key click, 23 ms
 void TWINKLE();    ///< three notes, 240 ms
