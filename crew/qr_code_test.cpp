@@ -20,7 +20,8 @@ std::vector<std::vector<bool>> modules_of(const std::string& drawing) {
   std::vector<std::vector<bool>> modules;
   for (const std::string& line : lines_of(drawing)) {
     std::vector<bool> row;
-    for (size_t x = 0; x + 1 < line.size() + 1; x += 2) row.push_back(line.compare(x, 2, "##") == 0);
+    for (size_t x = 0; x + 1 < line.size() + 1; x += 2)
+      row.push_back(line.compare(x, 2, "##") == 0);
     modules.push_back(row);
   }
   return modules;
