@@ -12,49 +12,28 @@
 
 namespace {
 
-// The words of a line, one blank between them; form feeds count as blanks.
+// The words of a line, one blank between them.
 std::string words(const std::string& line) {
-  return std::regex_replace(std::regex_replace(line, std::regex("[ \f]+"), " "),
-                            std::regex("^ | $"), "");
+  const std::vector<std::string> lines = test_word_lines(line);
+  return lines.empty() ? std::string() : lines.front();
 }
 
 class PrinterPdf : public platform_test {
  protected:
   void SetUp() override {
     platform_test::SetUp();
-    for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts"})
-      if (!test_tool_exists(tool))
-        GTEST_SKIP() << tool << " is missing (apt-get install poppler-utils): PDFs cannot be read";
+    const std::string missing = test_missing_pdf_tool();
+    if (!missing.empty())
+      GTEST_SKIP() << missing << " is missing (apt-get install poppler-utils): PDFs cannot be read";
   }
   // Renders the job into job.pdf.
   void render(const print_job& job, paper_size paper = paper_size::a4) {
     std::string pdf, error;
     ASSERT_TRUE(print_job_pdf(job, paper, pdf, error)) << error;
     test_write_file("job.pdf", pdf);
-    if (const char* keep = std::getenv("KEEP_PDF")) test_write_file(keep, pdf);
   }
-  static int page_count() {
-    std::smatch m;
-    const std::string info = test_command_output("pdfinfo job.pdf");
-    return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
-  }
-  // The text lines of page n as pdftotext lays them out, each as its words with one blank
-  // between them (pdftotext tells a gap, not how many blanks made it); no empty lines.
-  static std::vector<std::string> page_lines(int n) {
-    const std::string n_text = std::to_string(n);
-    const std::string text =
-        test_command_output("pdftotext -layout -f " + n_text + " -l " + n_text + " job.pdf -");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = words(text.substr(start, end - start));
-      if (!line.empty()) lines.push_back(line);
-      start = end + 1;
-    }
-    return lines;
-  }
+  static int page_count() { return test_pdf_page_count("job.pdf"); }
+  static std::vector<std::string> page_lines(int n) { return test_pdf_page_lines("job.pdf", n); }
 };
 
 print_piece text(const std::string& bytes) {

@@ -123,29 +123,9 @@ class PrintFormatsPdf : public PrintFormats {
  protected:
   void SetUp() override {
     PrintFormats::SetUp();
-    for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts"})
-      if (!test_tool_exists(tool))
-        GTEST_SKIP() << tool << " is missing (apt-get install poppler-utils): PDFs cannot be read";
-  }
-  static int pages(const std::string& pdf) {
-    std::smatch m;
-    const std::string info = test_command_output("pdfinfo '" + pdf + "'");
-    return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
-  }
-  // Page n's lines as words with one blank between them, empty lines left out.
-  static std::vector<std::string> page_words(const std::string& pdf, int n) {
-    const std::string page = std::to_string(n);
-    return word_lines(
-        test_command_output("pdftotext -layout -f " + page + " -l " + page + " '" + pdf + "' -"));
-  }
-  static std::vector<std::string> word_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::string line : file_lines(std::regex_replace(text, std::regex("\r\n?"), "\n"))) {
-      line = std::regex_replace(line, std::regex("[ \f]+"), " ");
-      line = std::regex_replace(line, std::regex("^ | $"), "");
-      if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
+    const std::string missing = test_missing_pdf_tool();
+    if (!missing.empty())
+      GTEST_SKIP() << missing << " is missing (apt-get install poppler-utils): PDFs cannot be read";
   }
 };
 
@@ -165,15 +145,15 @@ TEST_F(PrintFormatsPdf, TheWheelerListsAPagePerTrain) {
     SCOPED_TRACE(pdf);
     ASSERT_TRUE(test_file_exists(pdf));
     const char* const trains[] = {"LOC1", "OUT", "IN", "LT10"};
-    ASSERT_EQ(pages(pdf), 4);
+    ASSERT_EQ(test_pdf_page_count(pdf), 4);
     size_t sheet_start = 0;
     for (int page = 1; page <= 4; ++page) {
       const size_t sheet_end = text.find('\f', sheet_start);
       std::vector<std::string> expected =
-          word_lines(text.substr(sheet_start, sheet_end - sheet_start));
+          test_word_lines(text.substr(sheet_start, sheet_end - sheet_start));
       expected.push_back(std::string(trains[page - 1]) + " WHEELER LIST #84 page " +
                          std::to_string(page) + " of 4");
-      EXPECT_EQ(page_words(pdf, page), expected) << "page " << page;
+      EXPECT_EQ(test_pdf_page_lines(pdf, page), expected) << "page " << page;
       sheet_start = sheet_end + 1;
     }
     const std::string fonts = test_command_output(std::string("pdffonts ") + pdf);
@@ -191,7 +171,7 @@ TEST_F(PrintFormatsPdf, AHundredAndTwentyCarsFitTheirColumns) {
   use_printer("jobs", "pdf");
   run_on_keys("\r", print_wheeler_lists);
   const std::string pdf = "jobs/WHEELERS-84.pdf";
-  const int page_count = pages(pdf);
+  const int page_count = test_pdf_page_count(pdf);
   ASSERT_GE(page_count, 6);  // four trains, LOC1's 240 rows over at least three pages
 
   const std::string boxes = test_command_output("pdftotext -bbox '" + pdf + "' -");

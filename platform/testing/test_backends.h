@@ -110,3 +110,15 @@ void test_copy_file(const std::string& from_path, const std::string& to_name);
 bool test_tool_exists(const std::string& program);
 /// What a shell command wrote to its standard output (its error output is left alone).
 std::string test_command_output(const std::string& command);
+
+// ---- PDF documents, read back with poppler-utils ----------------------------------------------
+/// The first of pdftotext, pdfinfo and pdffonts that is missing, or empty when all are there.
+std::string test_missing_pdf_tool();
+/// The pages of the document, -1 when pdfinfo cannot read it.
+int test_pdf_page_count(const std::string& pdf);
+/// The lines of `text` as their words with one blank between them (pdftotext tells a gap, not
+/// how many blanks made it), empty lines left out; CR LF, CR and form feeds count as line ends
+/// and blanks as the text format has them.
+std::vector<std::string> test_word_lines(const std::string& text);
+/// Page n (from 1) of the document as pdftotext -layout reads it, through test_word_lines().
+std::vector<std::string> test_pdf_page_lines(const std::string& pdf, int page);

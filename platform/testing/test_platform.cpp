@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -298,6 +299,41 @@ std::string test_command_output(const std::string& command) {
     ::pclose(pipe);
   }
   return output;
+}
+
+std::string test_missing_pdf_tool() {
+  for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts"})
+    if (!test_tool_exists(tool)) return tool;
+  return std::string();
+}
+int test_pdf_page_count(const std::string& pdf) {
+  std::smatch m;
+  const std::string info = test_command_output("pdfinfo '" + pdf + "' 2>/dev/null");
+  return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
+std::vector<std::string> test_word_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto finish = [&]() {
+    line = std::regex_replace(line, std::regex(" +"), " ");
+    line = std::regex_replace(line, std::regex("^ | $"), "");
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+  };
+  for (char ch : text) {
+    if (ch == '\n' || ch == '\r') {
+      finish();
+    } else {
+      line.push_back(ch == '\f' ? ' ' : ch);
+    }
+  }
+  finish();
+  return lines;
+}
+std::vector<std::string> test_pdf_page_lines(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  return test_word_lines(
+      test_command_output("pdftotext -layout -f " + n + " -l " + n + " '" + pdf + "' -"));
 }
 
 // fontconfig keeps the font patterns cairo asked for until the process ends (a fixed cache of

@@ -142,29 +142,7 @@ export LPT1='|tee "$(mktemp sent/job.XXXXXX)" | lp'
 export LPT1_FORMAT=pdf
 e2e_start "$work" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"
-e2e_keys 1
-e2e_wait_for "Load the CRVNTA.1 file <RET>, or name another:"
-e2e_keys Enter
-e2e_wait_for "preliminary yard scan done"
-e2e_keys Enter
-e2e_wait_for "SELECT THE TRAINS TO RUN"
-e2e_keys Enter
-e2e_wait_for "loads are assembled"
-e2e_keys Enter
-e2e_wait_for "<SPACE-BAR> to single step"
-e2e_keys x
-e2e_wait_for "customer calls serviced"
-for pause in "return size computed" "priority pickups are done" "random pickups are done" \
-  "interchange inbounds done" "trains have ran" "car status is stored"; do
-  e2e_keys Enter
-  e2e_wait_for "$pause"
-done
-e2e_keys Enter
-e2e_wait_for "READY TO PRINT SWITCHLIST, turn on printer"
-e2e_keys Enter
-e2e_wait_for "READY TO PRINT WHEELER LISTS turn on printer"
-e2e_keys Enter
-e2e_wait_for "HALVORN CARVANTA"
+e2e_crvnta_session
 e2e_keys 7
 e2e_expect_exit 0
 wait_for_pdfs 2

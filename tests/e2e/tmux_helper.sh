@@ -24,6 +24,9 @@
 #   e2e_expect_prompt                fails unless the shell's prompt is back on the screen
 #   e2e_fail MESSAGE                 prints MESSAGE and the screen, ends the test as failed
 #   e2e_pass                         prints "PASS" and ends the test
+#   e2e_crvnta_session               at crvnta's main menu: option 1 on the file LASTRUN.FIL
+#                                    names, Enter at every step and at both print prompts, back
+#                                    to the main menu
 #   e2e_use NAME                     makes NAME the session the calls above work on, a second
 #                                    program in a terminal of its own; "e2e" is the first
 
@@ -195,4 +198,31 @@ e2e_fail() {
 e2e_pass() {
   echo "PASS"
   exit 0
+}
+
+e2e_crvnta_session() {
+  e2e_keys 1
+  e2e_wait_for "file <RET>, or name another:"
+  e2e_keys Enter
+  e2e_wait_for "preliminary yard scan done"
+  e2e_keys Enter
+  e2e_wait_for "SELECT THE TRAINS TO RUN"
+  e2e_keys Enter
+  e2e_wait_for "loads are assembled"
+  e2e_keys Enter
+  e2e_wait_for "<SPACE-BAR> to single step"
+  e2e_keys x
+  e2e_wait_for "customer calls serviced"
+  local pause
+  for pause in "return size computed" "priority pickups are done" "random pickups are done" \
+    "interchange inbounds done" "trains have ran" "car status is stored"; do
+    e2e_keys Enter
+    e2e_wait_for "$pause"
+  done
+  e2e_keys Enter
+  e2e_wait_for "READY TO PRINT SWITCHLIST, turn on printer"
+  e2e_keys Enter
+  e2e_wait_for "READY TO PRINT WHEELER LISTS turn on printer"
+  e2e_keys Enter
+  e2e_wait_for "HALVORN CARVANTA"
 }
