@@ -241,10 +241,6 @@ bool file_is_open(const text_file& file) {
   return slot_of(file) != nullptr;
 }
 
-read_result file_read_line(text_file& file, std::string& line, device_fault& fault) {
-  return file_read_line(file, line, std::string::npos, fault);
-}
-
 read_result file_read_line(text_file& file, std::string& line, size_t keep, device_fault& fault,
                            bool* longer) {
   line.clear();

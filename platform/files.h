@@ -43,9 +43,6 @@ bool file_is_open(const text_file& file);
 /// whether there was more than `keep`. `end` at the end of the file or at code 26.
 read_result file_read_line(text_file& file, std::string& line, size_t keep, device_fault& fault,
                            bool* longer = nullptr);
-/// The whole line however long it is. Holds as much memory as the line: only for callers that
-/// have not yet said how much of a line they use; every new caller gives `keep`.
-read_result file_read_line(text_file& file, std::string& line, device_fault& fault);
 /// Byte offset of the next line to be read, for returning to it with file_seek.
 int64_t file_tell(const text_file& file);
 bool file_seek(text_file& file, int64_t offset, device_fault& fault);

@@ -63,7 +63,8 @@ bool print_chapter(device_fault& fault) {
   bool ok = file_seek(INFILE, 0, fault);
   std::string line, pending;
   while (ok) {
-    read_result got = file_read_line(INFILE, line, fault);
+    // A line prints as its first 70 characters; the rest is read past, not held.
+    read_result got = file_read_line(INFILE, line, TEMPSTR.capacity, fault);
     if (got != read_result::line) {
       ok = got == read_result::end;
       break;

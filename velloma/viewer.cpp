@@ -49,12 +49,11 @@ bool chapter_read(pstring<80>* line) {
       static_cast<int64_t>(step_starts.size()) == lines_read / step_lines)
     step_starts.push_back(file_tell(INFILE));
   device_fault fault;
-  if (file_read_line(INFILE, line_scratch, fault) != read_result::line) return false;
-  if (line) {
-    // Swapped in rather than copied: a long chapter is read at the speed of the file scan.
-    line->text.swap(line_scratch);
-    if (line->text.size() > line->capacity) line->text.resize(line->capacity);
-  }
+  // Only what a buffer line holds is kept; the rest of a longer line is read past.
+  if (file_read_line(INFILE, line_scratch, pstring<80>::capacity, fault) != read_result::line)
+    return false;
+  // Swapped in rather than copied: a long chapter is read at the speed of the file scan.
+  if (line) line->text.swap(line_scratch);
   ++lines_read;
   return true;
 }
