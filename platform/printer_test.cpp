@@ -148,6 +148,32 @@ TEST_F(Printer, SettingsTable) {
   ::unsetenv("LC_PAPER");
 }
 
+// Without LPT1_PAPER the paper is the locale's: a locale of Letter paper (made here, with
+// its paper alone) gives Letter, the C locale A4, and LPT1_PAPER outweighs the locale.
+TEST_F(Printer, ThePaperOfTheLocale) {
+  if (!test_tool_exists("localedef")) GTEST_SKIP() << "localedef is missing (libc-bin)";
+  test_write_file("letter.def", "LC_PAPER\nheight 279\nwidth 216\nEND LC_PAPER\n");
+  std::filesystem::create_directory("locales");
+  (void)!std::system("localedef -c -i letter.def -f UTF-8 locales/xx_LETTER.UTF-8 >/dev/null 2>&1");
+  if (!test_file_exists("locales/xx_LETTER.UTF-8/LC_PAPER"))
+    GTEST_SKIP() << "localedef made no locale";
+  ::setenv("LOCPATH", (test_workdir() + "/locales").c_str(), 1);
+  const std::pair<printer_env, paper_size> rows[] = {
+      {{nullptr, "pdf", nullptr}, paper_size::letter},
+      {{nullptr, "pdf", "a4"}, paper_size::a4},
+  };
+  ::setenv("LC_PAPER", "xx_LETTER.UTF-8", 1);
+  for (const auto& [env, paper] : rows) {
+    set_printer_env(env);
+    EXPECT_EQ(printer_settings_read().paper, paper);
+  }
+  ::setenv("LC_PAPER", "C", 1);
+  set_printer_env({nullptr, "pdf", nullptr});
+  EXPECT_EQ(printer_settings_read().paper, paper_size::a4);
+  ::unsetenv("LC_PAPER");
+  ::unsetenv("LOCPATH");
+}
+
 // A printer file that reaches a size limit in the middle of a write (as a full disk does): the
 // write fails, the part that got through is taken back, and the retry prints the bytes once.
 TEST_F(Printer, AWriteCutShortIsTakenBackSoTheRetryPrintsItOnce) {

@@ -20,7 +20,9 @@ namespace {
 paper_size locale_paper() {
   locale_t locale = ::newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) return paper_size::a4;
-  const auto height = reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_HEIGHT, locale));
+  // The height comes as a 32-bit word in the place of the pointer; the rest of it is not set.
+  const auto word = reinterpret_cast<uintptr_t>(::nl_langinfo_l(_NL_PAPER_HEIGHT, locale));
+  const auto height = static_cast<int>(static_cast<uint32_t>(word));
   ::freelocale(locale);
   return height == 279 ? paper_size::letter : paper_size::a4;
 }
