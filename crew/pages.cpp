@@ -150,10 +150,19 @@ void render_lines(const std::vector<list_line>& lines, std::string& html) {
           html += "<div class=\"line detail\">" + text + "</div>\n";
         }
         break;
-      case line_role::heading:
+      case line_role::heading: {
         close_entry();
-        html += "<h2 class=\"line\">" + text + "</h2>\n";
+        // A station heading's run of "=" is a rule: it fills the line and stops at its end,
+        // where on a phone it would wrap into rows of its own.
+        size_t rule = text.find("==========");
+        if (rule == std::string::npos) {
+          html += "<h2 class=\"line\">" + text + "</h2>\n";
+        } else {
+          html += "<h2 class=\"line ruled\"><span>" + text.substr(0, rule) +
+                  "</span><span class=\"fill\">" + text.substr(rule) + "</span></h2>\n";
+        }
         break;
+      }
       case line_role::title:
         close_entry();
         html += "<div class=\"line title\">" + text + "</div>\n";
