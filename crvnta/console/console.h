@@ -1,6 +1,12 @@
 // The main program's console: the message line and the emit operations that copy it to the
 // screen, the printer and the run log (in that order), the status line, the key wait and the
 // screen conventions. Rows 1 to 24 are the text window, row 25 the status line.
+//
+// Ways out: every call here that writes the screen or reads a key may end the program. Ctrl-C
+// at a key wait, a typed line or the device error screen ends it through
+// end_program_on_ctrl_c() (exit status 130); an ending signal or a terminal that is gone ends it
+// at the next screen write or key read (platform/screen.h, platform/keyboard.h). Both go through
+// platform_exit(), which closes the files, restores the terminal and throws program_exit.
 #pragma once
 
 #include <string>
