@@ -29,6 +29,8 @@ main.list nav { font-family: sans-serif; font-size: 18px; }
   margin: 0; }
 .title { font-weight: bold; }
 h2.line { font-size: 1.1em; margin: 0.8rem 0 0.3rem; padding: 0.2rem 0.4rem; background: #e4e0d0; }
+h2.ruled { display: flex; white-space: pre; }
+h2.ruled .fill { flex: 1; min-width: 0; overflow: hidden; }
 .car { display: flex; gap: 0.6rem; align-items: flex-start; padding: 0.4rem 0;
   border-bottom: 1px solid #ddd; cursor: pointer; }
 .car .tick { flex: none; width: 1.6rem; height: 1.6rem; margin: 0.05rem 0 0; }

@@ -10,19 +10,6 @@
 
 namespace {
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string trimmed_right(std::string_view text) {
   size_t last = text.find_last_not_of(' ');
   return std::string(last == std::string_view::npos ? std::string_view()
@@ -163,10 +150,19 @@ void render_lines(const std::vector<list_line>& lines, std::string& html) {
           html += "<div class=\"line detail\">" + text + "</div>\n";
         }
         break;
-      case line_role::heading:
+      case line_role::heading: {
         close_entry();
-        html += "<h2 class=\"line\">" + text + "</h2>\n";
+        // A station heading's run of "=" is a rule: it fills the line and stops at its end,
+        // where on a phone it would wrap into rows of its own.
+        size_t rule = text.find("==========");
+        if (rule == std::string::npos) {
+          html += "<h2 class=\"line\">" + text + "</h2>\n";
+        } else {
+          html += "<h2 class=\"line ruled\"><span>" + text.substr(0, rule) +
+                  "</span><span class=\"fill\">" + text.substr(rule) + "</span></h2>\n";
+        }
         break;
+      }
       case line_role::title:
         close_entry();
         html += "<div class=\"line title\">" + text + "</div>\n";
@@ -224,7 +220,7 @@ std::string html_text(std::string_view cp437) {
         out += "&#39;";
         break;
       default:
-        append_utf8(out, cp437_to_unicode(b));
+        out += unicode_to_utf8(cp437_to_unicode(b));
         break;
     }
   }

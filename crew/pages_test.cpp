@@ -73,7 +73,7 @@ TEST(crew_pages, each_address_gives_its_page) {
        200,
        "text/html; charset=utf-8",
        {"CUSTOMER STATUS REPORT #2   12-21-2026", "waybill number &amp; status code\\carnumber",
-        "<h2 class=\"line\">   TAMRACK===="}},
+        "<h2 class=\"line ruled\"><span>   TAMRACK</span><span class=\"fill\">===="}},
       {"/session/2/train/2", 200, "text/html; charset=utf-8", {"WEST WHEELER LIST #2"}},
       {"/crew.css", 200, "text/css; charset=utf-8", {"white-space: pre-wrap"}},
       {"/crew.js", 200, "text/javascript; charset=utf-8", {"localStorage", "If-None-Match"}},

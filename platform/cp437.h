@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// The code point byte `b` shows as: 0 as a blank, 1-31 and 127 as their PC glyphs.
 char32_t cp437_to_unicode(uint8_t b);
 /// A printable ASCII character that looks most like byte `b` (box drawing as + - |, blocks as #).
 char cp437_to_ascii(uint8_t b);
+/// The UTF-8 bytes of code point `cp` (any code point of the basic multilingual plane).
+std::string unicode_to_utf8(char32_t cp);
 /// The byte 32-255 that shows code point `cp`, or -1 when code page 437 has none.
 int cp437_from_unicode(char32_t cp);

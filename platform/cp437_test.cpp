@@ -50,4 +50,21 @@ TEST(Cp437, CodePointsMapBackToTheirBytes) {
   EXPECT_EQ(cp437_from_unicode(U'☺'), -1);  // control glyphs are shown, never typed
 }
 
+TEST(Cp437, CodePointsAsUtf8) {
+  struct {
+    char32_t cp;
+    const char* utf8;
+  } cases[] = {
+      {U' ', " "},
+      {U'~', "~"},
+      {U'\u00e9', "\xC3\xA9"},
+      {U'\u00a0', "\xC2\xA0"},
+      {U'\u07ff', "\xDF\xBF"},
+      {U'\u0800', "\xE0\xA0\x80"},
+      {U'\u2588', "\xE2\x96\x88"},
+      {U'\u263a', "\xE2\x98\xBA"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unicode_to_utf8(c.cp), c.utf8) << static_cast<int>(c.cp);
+}
+
 }  // namespace

@@ -78,21 +78,6 @@ std::string cap_back_colour(int colour) {
   return with_parameters(pcaps.setab, colour);
 }
 
-std::string utf8_of(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 }  // namespace
 
 std::string cap_cursor_to(int row, int col) {
@@ -146,7 +131,8 @@ void caps_load(frame_caps& caps, bool utf8) {
   caps.back_colour = cap_back_colour;
   for (int b = 0; b < 256; ++b) {
     uint8_t byte = static_cast<uint8_t>(b);
-    caps.glyphs[b] = utf8 ? utf8_of(cp437_to_unicode(byte)) : std::string(1, cp437_to_ascii(byte));
+    caps.glyphs[b] =
+        utf8 ? unicode_to_utf8(cp437_to_unicode(byte)) : std::string(1, cp437_to_ascii(byte));
   }
 }
 

@@ -336,8 +336,10 @@ std::vector<std::string> test_pdf_page_lines(const std::string& pdf, int page) {
       test_command_output("pdftotext -layout -f " + n + " -l " + n + " '" + pdf + "' -"));
 }
 
-// fontconfig keeps the font patterns cairo asked for until the process ends (a fixed cache of
-// about a kilobyte, the same after one PDF or a thousand); the leak checker is told so.
+// Not leaks of ours, so the leak checker is told: fontconfig keeps the font patterns cairo asked
+// for until the process ends (a fixed cache of about a kilobyte, the same after one PDF or a
+// thousand), and glibc's newlocale() keeps the folder list it split from LOCPATH, which only the
+// test of the locale's paper sets.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
 }
