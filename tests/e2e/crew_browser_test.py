@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """crvnta-crew in a real browser: headless Chromium, driven through chromedriver's WebDriver
 protocol on loopback, shows a train's wheeler list on a 390 x 844 phone screen with every printed
-line and no sideways scrolling, keeps a tick through a reload, and shows a new session without
+line and no sideways scrolling (nor at 360 pixels, on every kind of page), keeps a tick through a reload, and shows a new session without
 a reload. The screenshot is saved with the test's output.
 
 Usage: crew_browser_test.py BUILD_DIR SOURCE_DIR
@@ -106,19 +106,34 @@ try:
         print("FAIL: chromedriver did not start")
         sys.exit(1)
 
-    options = {
-        "binary": chromium,
-        "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                 "--user-data-dir=" + os.path.join(work, "profile"), "--no-first-run",
-                 "--hide-scrollbars"],
-        "mobileEmulation": {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 1}},
-    }
-    session = call("POST", "/session", {"capabilities": {"alwaysMatch": {
-        "browserName": "chrome", "goog:chromeOptions": options}}})["sessionId"]
-    at = "/session/" + session
+    def new_session(width, height, profile):
+        options = {
+            "binary": chromium,
+            "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--user-data-dir=" + os.path.join(work, profile), "--no-first-run",
+                     "--hide-scrollbars"],
+            "mobileEmulation": {"deviceMetrics": {"width": width, "height": height,
+                                                  "pixelRatio": 1}},
+        }
+        return "/session/" + call("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "browserName": "chrome", "goog:chromeOptions": options}}})["sessionId"]
 
-    def script(code):
-        return call("POST", at + "/execute/sync", {"script": code, "args": []})
+    def script(code, session=None):
+        return call("POST", (session or at) + "/execute/sync", {"script": code, "args": []})
+
+    # The narrowest phones, 360 pixels: no page of any kind scrolls sideways.
+    narrow = new_session(360, 740, "profile-360")
+    try:
+        for page in ("/", "/session/2/train/1", "/session/2/switchlist", "/session/2/wheelers",
+                     "/session/2/carstatus", "/session/2/customers"):
+            call("POST", narrow + "/url", {"url": base + page})
+            width = script("return [document.documentElement.scrollWidth, window.innerWidth];",
+                           narrow)
+            check(width == [360, 360], "%s is %d pixels wide on a 360-pixel screen" % (page, width[0]))
+    finally:
+        call("DELETE", narrow)
+
+    at = new_session(390, 844, "profile")
 
     def boxes_checked():
         return script("return Array.from(document.querySelectorAll('input.tick'))"
