@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """crvnta-crew in a real browser: headless Chromium, driven through chromedriver's WebDriver
-protocol on loopback, shows a train's wheeler list on a 390 x 844 phone screen with every printed
-line and no sideways scrolling (nor at 360 pixels, on every kind of page), keeps a tick through a reload, and shows a new session without
-a reload. The screenshot is saved with the test's output.
+protocol on loopback. No kind of page scrolls sideways on a 360-pixel phone; on a 390 x 844 one
+a train's wheeler list shows every printed line, keeps a tick through a reload, and the index
+shows a new session without a reload. The screenshots are saved with the test's output.
 
 Usage: crew_browser_test.py BUILD_DIR SOURCE_DIR
 Exits 77 (skipped) when Chromium or chromedriver is missing.
