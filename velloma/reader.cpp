@@ -39,11 +39,16 @@ constexpr int disk_read_error = 100;
 // Without its book the reader has failed at its one job: a script or a menu entry must see it.
 constexpr int book_missing = 1;
 
-[[noreturn]] void config_read_failed(const device_fault& fault) {
+// The whole screen cleared to bright white on black, as the reader leaves it at its end.
+void plain_screen() {
   WINDOW(1, 1, 80, 25);
   TEXTCOLOR(15);
   TEXTBACKGROUND(0);
   CLRSCR();
+}
+
+[[noreturn]] void config_read_failed(const device_fault& fault) {
+  plain_screen();
   WRITELN();
   WRITELN("Runtime error " + std::to_string(disk_read_error) + ": disk read error in BOOK.CFG.");
   WRITELN(fault.reason);
@@ -130,6 +135,7 @@ void velloma_reset() {
   HOLD = D = START = STOP = 0;
   FOUND = false;
   CAPITALELEMENT = 0;
+  viewer_reset();
 }
 
 void velloma_body() {
@@ -217,9 +223,7 @@ void CHECKFILE() {
       CLRSCR();
       return;
     }
-    TEXTCOLOR(15);
-    TEXTBACKGROUND(0);
-    CLRSCR();
+    plain_screen();
     WRITELN();
     WRITELN("Cannot find file BOOK.CFG, which is essential.");
     WRITELN("Press any key to return to DOS");
@@ -235,9 +239,6 @@ void CHECKFILE() {
 void EXITPROC(int code) {
   file_abandon(INFILE);
   SOUNDDOWN();
-  WINDOW(1, 1, 80, 25);
-  TEXTCOLOR(15);
-  TEXTBACKGROUND(0);
-  CLRSCR();
+  plain_screen();
   platform_exit(code);
 }

@@ -154,7 +154,7 @@ void CHECKFORMATCH() {
       }
     }
     ++DC;
-    if (DC > 375) GETMORE();
+    if (DC > buffer_forward_edge) GETMORE();
   }
 
   CLRSCR();

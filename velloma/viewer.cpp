@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "velloma/crt.h"
+#include "velloma/helpers.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
 #include "velloma/print.h"
@@ -75,27 +76,10 @@ void chapter_seek(int64_t n) {
   }
 }
 
-char raised(int code) {
-  if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
-  return static_cast<char>(code);
-}
-
-void reading_colours() {
-  TEXTCOLOR(MAINTEXT);
-  TEXTBACKGROUND(MAINBACK);
-}
-
 int wrapped(int colour) {
   if (colour > 15) return 0;
   if (colour < 0) return 15;
   return colour;
-}
-
-// Writes buffer line `index` on row `row` of the current window. Each row is placed by itself,
-// so a full-width line never pushes the next one down.
-void put_row(int row, int index) {
-  GOTOXY(1, row);
-  WRITE(THING[index]);
 }
 
 // True when screen row `row` shows exactly buffer line `index` in the reading colours.
@@ -154,7 +138,179 @@ void show_status_notice() {
   status_notice_shown = true;
 }
 
+// ---- the keys of the viewer ---------------------------------------------------------------------
+// DISPLAY reads each key into U, a to z raised, and looks it up in these tables in this order:
+// the command letters; the control keys, turned into the keys they stand for; the function and
+// cursor keys (a 0, then the scan code in U); the moves. A letter whose code is that of a move
+// moves as it does: H (72) is Up, I (73) PgUp, G (71) Home, O (79) End.
+
+// A key and what it does.
+struct viewer_key {
+  int code;
+  void (*action)();
+};
+
+// A control key that stands for another key.
+struct key_alias {
+  int code;
+  char means;
+};
+
+// A key that reads a second key, as the editors of the time had them.
+struct key_prefix {
+  int code;
+  void (*second_key)();
+};
+
+constexpr int ctrl(char letter) {
+  return letter - '@';
+}
+
+void print_chapter() {
+  PRINTIT();
+  U = '~';
+}
+void sound_on_off() {
+  MUSICON = !MUSICON;
+}
+void reading_back_down() {
+  --MAINBACK;
+}
+void reading_back_up() {
+  ++MAINBACK;
+}
+void reading_text_down() {
+  --MAINTEXT;
+}
+void reading_text_up() {
+  ++MAINTEXT;
+}
+void bar_back_down() {
+  --WINBACK;
+  MENUBAR();
+}
+void bar_back_up() {
+  ++WINBACK;
+  MENUBAR();
+}
+void bar_reading_text_down() {
+  --WINTEXT;
+  MENUBAR();
+}
+void bar_reading_text_up() {
+  ++WINTEXT;
+  MENUBAR();
+}
+void line_up() {
+  if (DC > text_rows) --DC;
+}
+void line_down() {
+  if (DC < LIMIT) ++DC;
+}
+void page_down() {
+  DC = static_cast<int16_t>(DC + 23 < LIMIT ? DC + 23 : LIMIT);
+}
+void page_up() {
+  DC = static_cast<int16_t>(DC > 47 ? DC - 23 : text_rows);
+}
+void chapter_start() {
+  GETFIRST();
+  DC = text_rows;
+}
+void chapter_end() {
+  WAIT();
+  while (DC < LIMIT) {
+    ++DC;
+    if (DC > buffer_forward_edge) GETMORE();
+  }
+  MENUBAR();
+}
+// Ctrl-K X (or Ctrl-K Ctrl-X) leaves the chapter.
+void ctrl_k_second_key() {
+  U = raised(READKEY());
+  if (U == ctrl('X') || U == 'X') U = key_esc;
+}
+// Ctrl-Q R and Ctrl-Q C go to the chapter's start and end, Ctrl-Q F searches (each letter also
+// with Ctrl).
+void ctrl_q_second_key() {
+  U = raised(READKEY());
+  if (U == ctrl('R') || U == 'R') U = scan_home;
+  if (U == ctrl('C') || U == 'C') U = scan_end;
+  if (U == ctrl('F') || U == 'F') SEARCH();
+}
+
+// P prints, S searches, T switches the sound off and on; Q, leaving, is DISPLAY's own.
+const viewer_key command_keys[] = {
+    {'P', print_chapter},
+    {'S', SEARCH},
+    {'T', sound_on_off},
+};
+const key_alias control_keys[] = {
+    {ctrl('E'), scan_up},
+    {ctrl('X'), scan_down},
+    {ctrl('R'), scan_pgup},
+};
+const key_prefix prefix_keys[] = {
+    {ctrl('K'), ctrl_k_second_key},
+    {ctrl('Q'), ctrl_q_second_key},
+};
+// F1 the help; Left, Right and F3 to F10 step a colour to the next or previous of the 16, for
+// the rest of the run: the text's background, the text, the status bar's background and text.
+const viewer_key function_keys[] = {
+    {scan_f1, HELP},
+    {scan_left, reading_back_down},
+    {scan_f3, reading_back_down},
+    {scan_right, reading_back_up},
+    {scan_f4, reading_back_up},
+    {scan_f5, reading_text_down},
+    {scan_f6, reading_text_up},
+    {scan_f7, bar_back_down},
+    {scan_f8, bar_back_up},
+    {scan_f9, bar_reading_text_down},
+    {scan_f10, bar_reading_text_up},
+};
+const viewer_key move_keys[] = {
+    {scan_up, line_up},   {scan_down, line_down},     {scan_pgdn, page_down},
+    {scan_pgup, page_up}, {scan_home, chapter_start}, {scan_end, chapter_end},
+};
+
+// Runs the action of the key in U, if the table has it.
+template <size_t N>
+void run_key(const viewer_key (&table)[N]) {
+  for (const viewer_key& key : table) {
+    if (U == key.code) {
+      key.action();
+      return;
+    }
+  }
+}
+
+// The next key into U, raised, with its click; a printer notice on the status bar stays there
+// until this key.
+void read_viewer_key() {
+  if (!status_notice.empty()) show_status_notice();
+  U = raised(READKEY());
+  if (status_notice_shown) {
+    status_notice.clear();
+    status_notice_shown = false;
+    MENUBAR();
+  }
+  PINK();
+}
+
 }  // namespace
+
+void viewer_reset() {
+  for (auto& line : THING) line = "";
+  DC = LIMIT = REDUCE = AMOUNT = 0;
+  FILECOUNT = 0;
+  MORE = LESS = false;
+  lines_read = 0;
+  step_starts.clear();
+  line_scratch.clear();
+  status_notice.clear();
+  status_notice_shown = false;
+}
 
 void viewer_status_notice(std::string_view text) {
   status_notice = text;
@@ -312,115 +468,31 @@ void DISPLAY() {
     TWINKLE();
     DOSOMETHING();
   }
-  while (U != 27) {
-    if (!status_notice.empty()) show_status_notice();
-    U = raised(READKEY());
-    if (status_notice_shown) {
-      status_notice.clear();
-      status_notice_shown = false;
-      MENUBAR();
-    }
-    PINK();
-    if (U == 'P') {
-      PRINTIT();
-      U = '~';
-    }
-    if (U == 'S') SEARCH();
+  while (U != key_esc) {
+    read_viewer_key();
+    run_key(command_keys);
     if (U == 'Q') return;
-    if (U == 'T') MUSICON = !MUSICON;
-    if (U == 5) U = 72;   // Ctrl-E: Up
-    if (U == 24) U = 80;  // Ctrl-X: Down
-    if (U == 18) U = 73;  // Ctrl-R: PgUp
-    if (U == 11) {        // Ctrl-K X: leave the chapter
-      U = raised(READKEY());
-      if (U == 24 || U == 'X') U = 27;
-    }
-    if (U == 17) {  // Ctrl-Q R, C, F: Home, End, search
-      U = raised(READKEY());
-      if (U == 18 || U == 'R') U = 71;
-      if (U == 3 || U == 'C') U = 79;
-      if (U == 6 || U == 'F') SEARCH();
-    }
+    for (const key_alias& alias : control_keys)
+      if (U == alias.code) U = alias.means;
+    for (const key_prefix& prefix : prefix_keys)
+      if (U == prefix.code) prefix.second_key();
     if (U == 0) {
       U = static_cast<char>(READKEY());
-      switch (U) {
-        case 59:
-          HELP();
-          break;
-        case 75:
-        case 61:
-          --MAINBACK;
-          break;
-        case 77:
-        case 62:
-          ++MAINBACK;
-          break;
-        case 63:
-          --MAINTEXT;
-          break;
-        case 64:
-          ++MAINTEXT;
-          break;
-        case 65:
-          --WINBACK;
-          MENUBAR();
-          break;
-        case 66:
-          ++WINBACK;
-          MENUBAR();
-          break;
-        case 67:
-          --WINTEXT;
-          MENUBAR();
-          break;
-        case 68:
-          ++WINTEXT;
-          MENUBAR();
-          break;
-        default:
-          break;
-      }
+      run_key(function_keys);
     }
     MAINTEXT = static_cast<int16_t>(wrapped(MAINTEXT));
     MAINBACK = static_cast<int16_t>(wrapped(MAINBACK));
     reading_colours();
-    switch (U) {
-      case 72:
-        if (DC > text_rows) --DC;
-        break;
-      case 80:
-        if (DC < LIMIT) ++DC;
-        break;
-      case 81:
-        DC = static_cast<int16_t>(DC + 23 < LIMIT ? DC + 23 : LIMIT);
-        break;
-      case 73:
-        DC = static_cast<int16_t>(DC > 47 ? DC - 23 : text_rows);
-        break;
-      case 71:
-        GETFIRST();
-        DC = text_rows;
-        break;
-      case 79:
-        WAIT();
-        while (DC < LIMIT) {
-          ++DC;
-          if (DC > 375) GETMORE();
-        }
-        MENUBAR();
-        break;
-      default:
-        break;
-    }
+    run_key(move_keys);
     if (U >= '1' && U <= '9') AUTOMATIC();
-    if (U == 74) HELP();  // J
+    if (U == 'J') HELP();
     DOSOMETHING();
-    if (DC > 375) {
+    if (DC > buffer_forward_edge) {
       WAIT();
       GETMORE();
       MENUBAR();
     }
-    if (DC < 25) {
+    if (DC < buffer_backward_edge) {
       WAIT();
       GETLESS();
       MENUBAR();
@@ -440,7 +512,7 @@ void AUTOMATIC() {
 void AUTO2() {
   while (!KEYPRESSED()) {
     ++DC;
-    if (DC > 375) {
+    if (DC > buffer_forward_edge) {
       WAIT();
       GETMORE();
       MENUBAR();
