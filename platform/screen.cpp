@@ -34,12 +34,13 @@ void note_change() {
   if (display* d = backend_display()) d->changed();
 }
 
+// `lines` up, or down when negative; scrolls both ways between two frames leave the diff alone.
 void record_scroll(int lines) {
   screen_scroll_hint& h = s.hint;
   if (h.lines == 0 && !h.mixed) {
     h = {s.win_top, s.win_bottom, s.win_left, s.win_right, lines, false};
   } else if (!h.mixed && h.top == s.win_top && h.bottom == s.win_bottom && h.left == s.win_left &&
-             h.right == s.win_right) {
+             h.right == s.win_right && (h.lines > 0) == (lines > 0)) {
     h.lines += lines;
   } else {
     h.mixed = true;
@@ -193,6 +194,21 @@ void screen_write(std::string_view text) {
 void screen_write_line(std::string_view text) {
   for (char ch : text) put_byte(static_cast<uint8_t>(ch));
   next_row();
+  note_change();
+}
+
+void screen_scroll_down(int lines) {
+  const int height = s.win_bottom - s.win_top + 1;
+  lines = std::clamp(lines, 0, height);
+  if (lines == 0) return;
+  const size_t width = static_cast<size_t>(s.win_right - s.win_left + 1);
+  for (int r = s.win_bottom; r >= s.win_top + lines; --r)
+    std::memcpy(&s.cells[r - 1][s.win_left - 1], &s.cells[r - 1 - lines][s.win_left - 1],
+                sizeof(screen_cell) * width);
+  const screen_cell blank{' ', static_cast<uint8_t>(current_attr() & 0x7F)};
+  for (int r = s.win_top; r < s.win_top + lines; ++r)
+    for (int c = s.win_left; c <= s.win_right; ++c) s.cells[r - 1][c - 1] = blank;
+  record_scroll(-lines);
   note_change();
 }
 

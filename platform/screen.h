@@ -8,11 +8,11 @@
 //
 // Ways out: the calls that change cells, the window or the cursor (screen_reset, screen_window,
 // screen_window_rows, screen_locate, screen_goto, screen_clear_window, screen_write,
-// screen_write_line, screen_line_end, screen_cursor_visible) tell the display, and that notice
-// is a safe point of the terminal: after SIGTERM, SIGHUP, SIGINT or SIGQUIT, or when the
-// terminal is gone, the call ends the program through platform_exit(128 + signal), which closes
-// the files, restores the terminal and throws program_exit. Setting a colour and every read of
-// the grid, the window or the cursor never end the program.
+// screen_write_line, screen_line_end, screen_scroll_down, screen_cursor_visible) tell the
+// display, and that notice is a safe point of the terminal: after SIGTERM, SIGHUP, SIGINT or
+// SIGQUIT, or when the terminal is gone, the call ends the program through platform_exit(128 +
+// signal), which closes the files, restores the terminal and throws program_exit. Setting a
+// colour and every read of the grid, the window or the cursor never end the program.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +78,9 @@ void screen_write(std::string_view text);
 void screen_write_line(std::string_view text);
 /// Column 1 of the window's next row, scrolling the window on its last row.
 void screen_line_end();
+/// Moves the window's rows down by `lines`, blanking its top rows in the current colours (no
+/// blinking); the cursor stays.
+void screen_scroll_down(int lines);
 
 void screen_cursor_visible(bool visible);
 bool screen_cursor_visible_get();
@@ -90,8 +93,8 @@ std::string screen_row_text(int row);
 /// What the display backend needs to know between two frames.
 struct screen_scroll_hint {
   int top = 0, bottom = 0, left = 0, right = 0;  ///< the region that scrolled
-  int lines = 0;                                 ///< 0: no scroll since the last frame
-  bool mixed = false;                            ///< several regions scrolled; diff only
+  int lines = 0;       ///< rows moved up, or down when negative; 0: no scroll since the last frame
+  bool mixed = false;  ///< several regions scrolled; diff only
 };
 /// Scrolls since the last call; resets the record.
 screen_scroll_hint screen_take_scroll_hint();

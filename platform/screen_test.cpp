@@ -68,6 +68,47 @@ TEST_F(ScreenTest, LineEndOnTheLastRowScrollsOnlyTheWindow) {
   EXPECT_EQ(screen_take_scroll_hint().lines, 0);
 }
 
+TEST_F(ScreenTest, ScrollingDownMovesOnlyTheWindowsRowsAndBlanksItsTop) {
+  screen_locate(1, 1);
+  screen_write("above");
+  screen_locate(6, 1);
+  screen_write("below");
+  screen_window(3, 2, 10, 5);  // columns 3-10 of rows 2-5
+  for (const char* text : {"one", "two", "three", "four"}) {
+    screen_write(text);
+    screen_line_end();
+  }
+  // Row 5's line end scrolled the window up once: "two" to "four" stand on rows 2 to 4.
+  screen_take_scroll_hint();
+  screen_locate(2, 1);
+  screen_write("x");  // outside the window, beside it
+  screen_window(3, 2, 10, 5);
+  screen_background(4);
+  screen_text_colour(14, true);
+  screen_scroll_down(2);
+  EXPECT_EQ(test_screen_row_trimmed(1), "above");
+  EXPECT_EQ(test_screen_row_trimmed(2), "x");
+  EXPECT_EQ(test_screen_row_trimmed(3), "");
+  EXPECT_EQ(test_screen_row_trimmed(4), "  two");
+  EXPECT_EQ(test_screen_row_trimmed(5), "  three");
+  EXPECT_EQ(test_screen_row_trimmed(6), "below");
+  EXPECT_EQ(test_cell_back(2, 3), 4);   // the new rows in the current background ...
+  EXPECT_FALSE(test_cell_blink(2, 3));  // ... never blinking
+  EXPECT_EQ(test_cell_back(2, 11), 0);  // and only inside the window
+  screen_scroll_hint hint = screen_take_scroll_hint();
+  EXPECT_EQ(hint.lines, -2);
+  EXPECT_EQ(hint.top, 2);
+  EXPECT_EQ(hint.bottom, 5);
+  EXPECT_FALSE(hint.mixed);
+
+  // Up and down between two frames: the display redraws from the grid.
+  screen_line_end();
+  screen_locate(5, 3);
+  screen_line_end();
+  screen_scroll_down(1);
+  EXPECT_TRUE(screen_take_scroll_hint().mixed);
+}
+
 TEST_F(ScreenTest, WrapOnTheLastRowScrollsAndTheNewRowTakesTheBackground) {
   screen_window(1, 1, 4, 2);
   screen_background(1);

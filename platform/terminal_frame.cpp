@@ -5,6 +5,7 @@
 #include "platform/terminal_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -217,10 +218,60 @@ bool region_is_screen(const frame_state& state) {
   return state.region_top == 0 && state.region_bottom == state.rows - 1;
 }
 
+// The rows that come in are blank in the pen at hand; in the colours of the frame's row
+// `new_row`, if erasing fills with them, so its blanks need not be sent again. Returns what the
+// new rows hold.
+int32_t prepare_new_rows(const frame_caps& caps, frame_state& state, const frame_target& next,
+                         int new_row, std::string& out) {
+  int32_t fill = frame_unknown;
+  if (erase_fills(caps, state)) {
+    int fill_attr = next.cells[new_row][screen_cols - 1] >> 8;
+    bool keep = state.pen >= 0 && pen_erases_clean(caps, state.pen) &&
+                pen_of(caps.colours, state.pen).back == pen_of(caps.colours, fill_attr).back;
+    if (!keep && pen_erases_clean(caps, fill_attr)) set_pen(caps, state, fill_attr, out);
+    if (state.pen >= 0 && pen_erases_clean(caps, state.pen)) fill = frame_erased(state.pen);
+  } else if (caps.back_colour_erase && state.pen != pen_plain) {
+    out += caps.attrs_off;  // so the rows beyond the grid stay in the terminal's colours
+    state.pen = pen_plain;
+  }
+  return fill;
+}
+
+// Rows top..bottom move down: lines are inserted at the top of a scroll region made of them.
+void scroll_rows_down(const frame_caps& caps, frame_state& state, const frame_target& next,
+                      std::string& out) {
+  int top = next.scroll_top, bottom = next.scroll_bottom, lines = -next.scroll_lines;
+  int last = state.rows - 1;
+  bool whole = top == 0 && bottom == last;
+  bool standing = state.region_top == top && state.region_bottom == bottom;
+  if (caps.insert_line.empty() || !(standing || caps.scroll_region)) return;
+  std::string moves;
+  if (!standing) moves += caps.scroll_region(top, bottom);
+  moves += top == 0 && !caps.home.empty() ? caps.home : caps.cursor_to(top, 0);
+  moves += repeated(caps.insert_line, caps.insert_lines, lines);
+  bool region_stays = caps.wrap_is_lazy || whole;
+  if (!region_stays) moves += caps.scroll_region(0, last);
+  int32_t fill = prepare_new_rows(caps, state, next, top, out);
+  out += moves;
+  state.region_top = region_stays ? top : 0;
+  state.region_bottom = region_stays ? bottom : last;
+  state.row = region_stays ? top : -1;
+  state.col = -1;
+  for (int r = bottom; r >= top; --r) {
+    if (r - lines >= top) {
+      std::copy(std::begin(state.shown[r - lines]), std::end(state.shown[r - lines]),
+                state.shown[r]);
+    } else {
+      std::fill(std::begin(state.shown[r]), std::end(state.shown[r]), fill);
+    }
+  }
+}
+
 void scroll_rows(const frame_caps& caps, frame_state& state, const frame_target& next,
                  std::string& out) {
   int top = next.scroll_top, bottom = next.scroll_bottom, lines = next.scroll_lines;
-  if (lines <= 0 || top < 0 || bottom >= screen_rows || lines > bottom - top) return;
+  if (lines == 0 || top < 0 || bottom >= screen_rows || std::abs(lines) > bottom - top) return;
+  if (lines < 0) return scroll_rows_down(caps, state, next, out);
   int last = state.rows - 1;
   bool whole = top == 0 && bottom == last;
   bool standing = state.region_top == top && state.region_bottom == bottom;
@@ -268,19 +319,7 @@ void scroll_rows(const frame_caps& caps, frame_state& state, const frame_target&
   if (by_region.empty() && by_lines.empty()) return;
   bool use_lines = !by_lines.empty() && (by_region.empty() || by_lines.size() < by_region.size());
 
-  // The rows that come in are blank in the pen at hand; in the new bottom row's colours, if
-  // erasing fills with them, so its blanks need not be sent again.
-  int32_t fill = frame_unknown;
-  if (erase_fills(caps, state)) {
-    int fill_attr = next.cells[bottom][screen_cols - 1] >> 8;
-    bool keep = state.pen >= 0 && pen_erases_clean(caps, state.pen) &&
-                pen_of(caps.colours, state.pen).back == pen_of(caps.colours, fill_attr).back;
-    if (!keep && pen_erases_clean(caps, fill_attr)) set_pen(caps, state, fill_attr, out);
-    if (state.pen >= 0 && pen_erases_clean(caps, state.pen)) fill = frame_erased(state.pen);
-  } else if (caps.back_colour_erase && state.pen != pen_plain) {
-    out += caps.attrs_off;  // so the rows beyond the grid stay in the terminal's colours
-    state.pen = pen_plain;
-  }
+  int32_t fill = prepare_new_rows(caps, state, next, bottom, out);
   out += use_lines ? by_lines : by_region;
   if (use_lines) {
     state.region_top = 0;
@@ -308,7 +347,7 @@ void scroll_rows(const frame_caps& caps, frame_state& state, const frame_target&
 }
 
 bool anything_to_draw(const frame_caps& caps, const frame_state& state, const frame_target& next) {
-  if (next.scroll_lines > 0) return true;
+  if (next.scroll_lines != 0) return true;
   for (int r = 0; r < screen_rows; ++r)
     for (int c = 0; c < screen_cols; ++c)
       if (!cell_ok(caps, state.shown[r][c], next.cells[r][c])) return true;

@@ -68,7 +68,7 @@ struct frame_target {
   int cursor_row = 0, cursor_col = 0;
   bool cursor_visible = false;
   int scroll_top = 0, scroll_bottom = 0;  ///< rows top..bottom, the grid's full width ...
-  int scroll_lines = 0;                   ///< ... moved up this many rows; 0: none
+  int scroll_lines = 0;  ///< ... moved up this many rows, down when negative; 0: none
 };
 
 /// Forgets everything the terminal shows (at start and after anything else wrote to it).

@@ -562,21 +562,31 @@ void run_random_frames(const frame_caps& caps, bool erase_takes_back, unsigned s
     int what = pick(10);
     int attr = attrs[pick(8)];
     if (what < 3) {
-      // A window scrolls and its new rows get text.
+      // A window scrolls up or down and its new rows get text.
       int top = pick(12), bottom = top + 2 + pick(screen_rows - top - 2), lines = 1 + pick(3);
       if (lines > bottom - top) lines = 1;
-      for (int r = top; r <= bottom; ++r)
-        for (int c = 0; c < screen_cols; ++c)
-          target.cells[r][c] = r + lines <= bottom
-                                   ? target.cells[r + lines][c]
-                                   : frame_cell(screen_cell{' ', static_cast<uint8_t>(attr)});
-      for (int r = bottom - lines + 1; r <= bottom; ++r)
+      const bool down = pick(3) == 0;
+      if (down) {
+        for (int r = bottom; r >= top; --r)
+          for (int c = 0; c < screen_cols; ++c)
+            target.cells[r][c] = r - lines >= top
+                                     ? target.cells[r - lines][c]
+                                     : frame_cell(screen_cell{' ', static_cast<uint8_t>(attr)});
+      } else {
+        for (int r = top; r <= bottom; ++r)
+          for (int c = 0; c < screen_cols; ++c)
+            target.cells[r][c] = r + lines <= bottom
+                                     ? target.cells[r + lines][c]
+                                     : frame_cell(screen_cell{' ', static_cast<uint8_t>(attr)});
+      }
+      const int first_new = down ? top : bottom - lines + 1;
+      for (int r = first_new; r < first_new + lines; ++r)
         for (int c = 0, n = pick(screen_cols); c < n; ++c)
           target.cells[r][c] = frame_cell(screen_cell{
               static_cast<uint8_t>(pick(4) ? 'a' + pick(26) : ' '), static_cast<uint8_t>(attr)});
       target.scroll_top = top;
       target.scroll_bottom = bottom;
-      target.scroll_lines = lines;
+      target.scroll_lines = down ? -lines : lines;
     } else if (what < 4) {
       // A box is cleared in one colour.
       int top = pick(20), left = pick(60);

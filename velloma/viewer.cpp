@@ -94,8 +94,8 @@ bool row_shows(int row, int index) {
   return true;
 }
 
-// When the text area shows the wanted screen moved up by a few lines, scrolls it by that much
-// and writes only the new rows: the same picture, and the terminal can scroll instead of
+// When the text area shows the wanted screen moved up or down by a few lines, scrolls it by that
+// much and writes only the new rows: the same picture, and the terminal can scroll instead of
 // redrawing. True when done that way.
 bool scroll_into_place(int top_index) {
   for (int shift = 0; shift < text_rows; ++shift) {
@@ -111,6 +111,17 @@ bool scroll_into_place(int top_index) {
     for (int i = 0; i < shift; ++i) screen_line_end();
     for (int row = text_rows - shift + 1; row <= text_rows; ++row)
       put_row(row, top_index + row - 1);
+    return true;
+  }
+  // The wanted screen is the one shown moved down (Up, PgUp): the rows shown move down.
+  for (int shift = 1; shift < text_rows; ++shift) {
+    bool fits = true;
+    for (int row = 1; row <= text_rows - shift && fits; ++row)
+      fits = row_shows(row, top_index + row + shift - 1);
+    if (!fits) continue;
+    screen_scroll_down(shift);
+    for (int row = 1; row <= shift; ++row) put_row(row, top_index + row - 1);
+    put_row(text_rows, top_index + text_rows - 1);  // the cursor after the bottom line
     return true;
   }
   return false;
