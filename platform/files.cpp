@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fd_write.h"
+#include "platform/file_steps.h"
 
 void (*files_before_change)() = nullptr;
 
@@ -50,10 +51,6 @@ file_slot* slot_of(const text_file& file) {
   return &f;
 }
 
-void before_change() {
-  if (files_before_change) files_before_change();
-}
-
 bool fail(device_fault& fault, const std::string& name, int err) {
   device_fault_set(fault, name, err);
   fault.reason = name + ": " + fault.reason;
@@ -63,28 +60,6 @@ bool fail(device_fault& fault, const std::string& name, int err) {
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-void sync_directory(const std::string& path) {
-  int dir = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  before_change();
-  ::fsync(dir);
-  ::close(dir);
-}
-
-// The temporary name a file is written under until its rename: hidden, beside the file, and
-// holding the process number, so writers in two processes never share one.
-std::string temporary_path(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + base + "." + std::to_string(::getpid()) + ".partial";
 }
 
 // What a name that is not a regular file stands for, in the words of its fault.
@@ -142,11 +117,11 @@ size_t find_stop(const char* bytes, size_t count) {
 
 void release(file_slot& f) {
   if (f.fd >= 0) {
-    if (f.mode != file_mode::read) before_change();
+    if (f.mode != file_mode::read) file_step();
     ::close(f.fd);
   }
   if (f.mode == file_mode::replace && !f.temp_path.empty()) {
-    before_change();
+    file_step();
     ::unlink(f.temp_path.c_str());
   }
   std::vector<char> keep;
@@ -158,6 +133,55 @@ void release(file_slot& f) {
 }
 
 }  // namespace
+
+void file_step() {
+  if (files_before_change) files_before_change();
+}
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string temporary_path(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + base + "." + std::to_string(::getpid()) + ".partial";
+}
+
+bool write_temporary(const std::string& temp, const std::function<bool(int fd)>& fill, int& err) {
+  file_step();
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  bool ok = fill(fd);
+  if (ok) {
+    file_step();
+    ok = ::fsync(fd) == 0;
+  }
+  err = ok ? 0 : errno;
+  file_step();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    file_step();
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+void sync_folder(const std::string& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  file_step();
+  ::fsync(dir);
+  ::close(dir);
+}
 
 std::string file_resolve_name(std::string_view dos_name) {
   std::string name(dos_name);
@@ -205,7 +229,7 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
       open_path = f.temp_path;
       break;
   }
-  if (mode != file_mode::read) before_change();
+  if (mode != file_mode::read) file_step();
   f.fd = ::open(open_path.c_str(), flags, 0644);
   if (f.fd < 0) {
     int err = errno;
@@ -317,7 +341,7 @@ bool file_write(text_file& file, std::string_view bytes, device_fault& fault) {
   if (!f || f->mode == file_mode::read || f->fd < 0)
     return fail(fault, f ? f->dos_name : "", EBADF);
   off_t before = ::lseek(f->fd, 0, SEEK_CUR);
-  if (!fd_write_or_take_back(f->fd, bytes, before, before_change))
+  if (!fd_write_or_take_back(f->fd, bytes, before, file_step))
     return fail(fault, f->dos_name, errno);
   return true;
 }
@@ -338,9 +362,9 @@ bool file_close(text_file& file, device_fault& fault) {
   }
   if (f->mode == file_mode::replace) {
     if (!f->synced) {
-      before_change();
+      file_step();
       if (::fsync(f->fd) != 0) return fail(fault, f->dos_name, errno);
-      before_change();
+      file_step();
       if (::close(f->fd) != 0) {
         int err = errno;
         std::string name = f->dos_name;
@@ -353,13 +377,13 @@ bool file_close(text_file& file, device_fault& fault) {
       f->fd = -1;
       f->synced = true;
     }
-    before_change();
+    file_step();
     if (::rename(f->temp_path.c_str(), f->path.c_str()) != 0)
       return fail(fault, f->dos_name, errno);
-    sync_directory(f->path);
+    sync_folder(folder_of(f->path));
     f->temp_path.clear();
   } else if (f->mode == file_mode::create && f->fd >= 0) {
-    before_change();
+    file_step();
     ::fsync(f->fd);
   }
   release(*f);
@@ -380,51 +404,32 @@ bool copy_file(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   const std::string temp = temporary_path(to);
-  before_change();
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    int err = errno;
-    ::close(in);
-    errno = err;
-    return false;
-  }
-  std::vector<char> buffer(read_buffer_size);
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (!fd_write_or_take_back(out, std::string_view(buffer.data(), static_cast<size_t>(n)), -1,
-                               before_change)) {
-      ok = false;
-      break;
-    }
-  }
-  int err = errno;
+  int err = 0;
+  bool ok = write_temporary(
+      temp,
+      [in](int out) {
+        std::vector<char> buffer(read_buffer_size);
+        for (;;) {
+          ssize_t n = ::read(in, buffer.data(), buffer.size());
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) return n == 0;
+          if (!fd_write_or_take_back(out, std::string_view(buffer.data(), static_cast<size_t>(n)),
+                                     -1, file_step))
+            return false;
+        }
+      },
+      err);
   ::close(in);
   if (ok) {
-    before_change();
-    ok = ::fsync(out) == 0;
-    err = errno;
-  }
-  before_change();
-  if (::close(out) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) {
-    before_change();
+    file_step();
     ok = ::rename(temp.c_str(), to.c_str()) == 0;
     err = errno;
+    if (!ok) {
+      file_step();
+      ::unlink(temp.c_str());
+    }
   }
-  if (!ok) {
-    before_change();
-    ::unlink(temp.c_str());
-    errno = err;
-  }
+  errno = err;
   return ok;
 }
 
@@ -440,11 +445,11 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
   // A link, a folder or a device under the name: replacing it loses no file's contents.
   if (!S_ISREG(st.st_mode)) return true;
 
-  const std::string dir = directory_of(path);
+  const std::string dir = folder_of(path);
   const std::string keep_dir = dir == "." ? folder : dir + "/" + folder;
-  before_change();
+  file_step();
   if (::mkdir(keep_dir.c_str(), 0755) == 0) {
-    sync_directory(keep_dir);  // the new folder's entry in its parent
+    sync_folder(folder_of(keep_dir));  // the new folder's entry in its parent
   } else if (errno != EEXIST) {
     return fail(fault, name, errno);
   }
@@ -455,7 +460,7 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
   for (int n = 1; n <= 999; ++n) {
     const std::string target =
         keep_dir + "/" + kept_name + (n > 1 ? "." + std::to_string(n) : std::string());
-    before_change();
+    file_step();
     if (::link(path.c_str(), target.c_str()) != 0) {
       if (errno == EEXIST) continue;
       if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP &&
@@ -465,7 +470,7 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
       if (exists_no_follow(target)) continue;
       if (!copy_file(path, target)) return fail(fault, name, errno);
     }
-    sync_directory(target);
+    sync_folder(folder_of(target));
     kept_as = target;
     return true;
   }
@@ -493,7 +498,7 @@ void files_remove_stale_temporaries() {
   }
   ::closedir(dir);
   for (const std::string& name : stale) {
-    before_change();
+    file_step();
     ::unlink(name.c_str());
   }
 }

@@ -13,15 +13,11 @@
 #include <string>
 
 #include "platform/fd_write.h"
-#include "platform/files.h"
+#include "platform/file_steps.h"
 
 namespace {
 
 constexpr int max_suffix = 9999;
-
-void before_change() {
-  if (files_before_change) files_before_change();
-}
 
 bool fail(device_fault& fault, const std::string& folder, const std::string& what, int err) {
   device_fault_set(fault, folder, err);
@@ -39,7 +35,7 @@ bool make_folder(const std::string& folder, int& err) {
   const size_t slash = folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !make_folder(folder.substr(0, slash), err))
     return false;
-  before_change();
+  file_step();
   if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
   err = errno;
   return false;
@@ -48,21 +44,13 @@ bool make_folder(const std::string& folder, int& err) {
 // Gives `from` the name `to` unless `to` exists: 0, or the error (EEXIST when the name is
 // taken).
 int rename_no_replace(const std::string& from, const std::string& to) {
-  before_change();
+  file_step();
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  before_change();
+  file_step();
   ::unlink(from.c_str());
   return 0;
-}
-
-void sync_folder(const std::string& folder) {
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  before_change();
-  ::fsync(dir);
-  ::close(dir);
 }
 
 }  // namespace
@@ -77,26 +65,10 @@ bool file_write_new(const std::string& folder, std::string_view base, std::strin
   int err = 0;
   if (!make_folder(dir, err)) return fail(fault, folder, dir, err);
 
-  const std::string temp = dir + "/." + name + ".tmp-" + std::to_string(::getpid());
-  before_change();
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(fault, folder, temp, errno);
-  bool ok = fd_write_or_take_back(fd, bytes, -1, files_before_change);
-  if (ok) {
-    before_change();
-    ok = ::fsync(fd) == 0;
-  }
-  err = errno;
-  before_change();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    before_change();
-    ::unlink(temp.c_str());
-    return fail(fault, folder, temp, err);
-  }
+  const std::string temp = temporary_path(dir + "/" + name + std::string(extension));
+  const bool written_whole = write_temporary(
+      temp, [bytes](int fd) { return fd_write_or_take_back(fd, bytes, -1, file_step); }, err);
+  if (!written_whole) return fail(fault, folder, temp, err);
 
   for (int n = 1; n <= max_suffix; ++n) {
     std::string path = dir + "/" + name;
@@ -110,7 +82,7 @@ bool file_write_new(const std::string& folder, std::string_view base, std::strin
     }
     if (err != EEXIST) break;
   }
-  before_change();
+  file_step();
   ::unlink(temp.c_str());
   return fail(fault, folder, dir + "/" + name + std::string(extension), err);
 }
