@@ -58,6 +58,18 @@ struct frame_builder {
           frame_cell(screen_cell{static_cast<uint8_t>(s[i]), static_cast<uint8_t>(attr)});
     return *this;
   }
+  // Rows 1-24 hold `prefix` and a number counted from `first`; row 25 stays as it is.
+  frame_builder& numbered(const std::string& prefix, int first, int attr = 0x07) {
+    for (int r = 0; r < 24; ++r) text(r, 0, prefix + std::to_string(r + first), attr);
+    return *this;
+  }
+  // The frame's hint: rows `top` to `bottom` (from 0) scrolled up by `lines`.
+  frame_builder& scrolled(int top, int bottom, int lines) {
+    target.scroll_top = top;
+    target.scroll_bottom = bottom;
+    target.scroll_lines = lines;
+    return *this;
+  }
 };
 
 // The terminal after a clear and a first frame, and the bytes of a second frame.
@@ -202,15 +214,13 @@ TEST_F(FrameTest, WithoutBackColourEraseBlanksAreSent) {
 TEST_F(FrameTest, AScrolledWindowIsScrolledByTheTerminal) {
   // Rows 1-24 are a window of black on grey text above a status row; it scrolls by one.
   frame_builder f(0x70);
-  for (int r = 0; r < 24; ++r) f.text(r, 0, "line " + std::to_string(r + 1), 0x70);
+  f.numbered("line ", 1, 0x70);
   f.text(24, 0, "status", 0x1F);
   first(f.target);
   frame_builder g(0x70);
-  for (int r = 0; r < 24; ++r) g.text(r, 0, "line " + std::to_string(r + 2), 0x70);
+  g.numbered("line ", 2, 0x70);
   g.text(24, 0, "status", 0x1F);
-  g.target.scroll_top = 0;
-  g.target.scroll_bottom = 23;
-  g.target.scroll_lines = 1;
+  g.scrolled(0, 23, 1);
   // The rows above the status row become the scroll region, and a line is deleted at its top.
   EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[H\x1b[M\x1b[24;1Hline 25");
   g.target.scroll_lines = 0;
@@ -218,29 +228,23 @@ TEST_F(FrameTest, AScrolledWindowIsScrolledByTheTerminal) {
 
   // The region stays: the next scroll is a line feed on the bottom row, where the cursor is.
   frame_builder h(0x70);
-  for (int r = 0; r < 24; ++r) h.text(r, 0, "line " + std::to_string(r + 3), 0x70);
+  h.numbered("line ", 3, 0x70);
   h.text(24, 0, "status", 0x1F);
-  h.target.scroll_top = 0;
-  h.target.scroll_bottom = 23;
-  h.target.scroll_lines = 1;
+  h.scrolled(0, 23, 1);
   EXPECT_EQ(next(h.target), "\n\rline 26");
   // 23 rows at once: deleted at the region's top, shorter than 23 line feeds.
   frame_builder k(0x70);
-  for (int r = 0; r < 24; ++r) k.text(r, 0, "line " + std::to_string(r + 26), 0x70);
+  k.numbered("line ", 26, 0x70);
   k.text(24, 0, "status", 0x1F);
-  k.target.scroll_top = 0;
-  k.target.scroll_bottom = 23;
-  k.target.scroll_lines = 23;
+  k.scrolled(0, 23, 23);
   EXPECT_EQ(next(k.target).substr(0, 8), "\x1b[H\x1b[23M");
 
   // Another window needs the whole screen back first.
   frame_builder w(0x70);
-  for (int r = 0; r < 24; ++r) w.text(r, 0, "line " + std::to_string(r + 27), 0x70);
+  w.numbered("line ", 27, 0x70);
   w.text(24, 0, "status", 0x1F);
   w.text(23, 0, "line 50", 0x70);
-  w.target.scroll_top = 0;
-  w.target.scroll_bottom = 24;
-  w.target.scroll_lines = 1;
+  w.scrolled(0, 24, 1);
   EXPECT_EQ(next(w.target).substr(0, 13), "\x1b[1;25r\x1b[H\x1b[M");
 
   std::string out;
@@ -250,13 +254,11 @@ TEST_F(FrameTest, AScrolledWindowIsScrolledByTheTerminal) {
 
 TEST_F(FrameTest, LineFeedsMoveTheCursorOnlyWhereTheyDoNotScroll) {
   frame_builder f;
-  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  f.numbered("r", 0);
   first(f.target);
   frame_builder g;
-  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 1));
-  g.target.scroll_top = 0;
-  g.target.scroll_bottom = 23;
-  g.target.scroll_lines = 1;
+  g.numbered("r", 1);
+  g.scrolled(0, 23, 1);
   next(g.target);  // rows 1-24 are the region now; the cursor is on row 24
   // From row 23 to row 25 a line feed would scroll at row 24: an absolute move instead.
   frame_builder h = g;
@@ -271,13 +273,11 @@ TEST_F(FrameTest, LineFeedsMoveTheCursorOnlyWhereTheyDoNotScroll) {
 
 TEST_F(FrameTest, FinishingPutsTheWholeScreenBackAsTheScrollRegion) {
   frame_builder f;
-  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  f.numbered("r", 0);
   first(f.target);
   frame_builder g;
-  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 1));
-  g.target.scroll_top = 0;
-  g.target.scroll_bottom = 23;
-  g.target.scroll_lines = 1;
+  g.numbered("r", 1);
+  g.scrolled(0, 23, 1);
   g.target.cursor_visible = true;
   g.target.cursor_row = 10;
   g.target.cursor_col = 4;
@@ -293,14 +293,12 @@ TEST_F(FrameTest, ATerminalThatWrapsAtOnceGetsTheWholeScreenBackAfterEachScroll)
   caps.delete_line.clear();
   caps.delete_lines = nullptr;
   frame_builder f;
-  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  f.numbered("r", 0);
   first(f.target);
   frame_builder g;
-  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 1));
+  g.numbered("r", 1);
   g.text(23, 0, std::string(80, 'x'));
-  g.target.scroll_top = 0;
-  g.target.scroll_bottom = 23;
-  g.target.scroll_lines = 1;
+  g.scrolled(0, 23, 1);
   // Writing row 24's last column would scroll a region that ended there.
   EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[24;1H\n\x1b[1;25r\x1b[24;1H" + std::string(80, 'x'));
 }
@@ -309,13 +307,11 @@ TEST_F(FrameTest, ARegionScrollsWhereLinesCannotBeInserted) {
   caps.delete_line.clear();
   caps.delete_lines = nullptr;
   frame_builder f;
-  for (int r = 0; r < 24; ++r) f.text(r, 0, "r" + std::to_string(r));
+  f.numbered("r", 0);
   first(f.target);
   frame_builder g;
-  for (int r = 0; r < 24; ++r) g.text(r, 0, "r" + std::to_string(r + 2));
-  g.target.scroll_top = 0;
-  g.target.scroll_bottom = 23;
-  g.target.scroll_lines = 2;
+  g.numbered("r", 2);
+  g.scrolled(0, 23, 2);
   EXPECT_EQ(next(g.target), "\x1b[1;24r\x1b[24;1H\n\n\x1b[23;1Hr24\r\nr25");
 }
 
