@@ -83,3 +83,34 @@ std::string unicode_to_utf8(char32_t cp) {
   }
   return s;
 }
+
+size_t utf8_next(std::string_view in, char32_t& cp) {
+  const auto lead = static_cast<unsigned char>(in[0]);
+  size_t length;
+  if (lead < 0x80) {
+    cp = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    cp = 0xFFFD;  // a stray continuation byte or an invalid lead
+    return 1;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i == in.size()) return 0;
+    const auto b = static_cast<unsigned char>(in[i]);
+    if ((b & 0xC0) != 0x80) {
+      cp = 0xFFFD;  // broken: what came is dropped, and b starts anew
+      return i;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return length;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /// The code point byte `b` shows as: 0 as a blank, 1-31 and 127 as their PC glyphs.
 char32_t cp437_to_unicode(uint8_t b);
@@ -11,5 +12,9 @@ char32_t cp437_to_unicode(uint8_t b);
 char cp437_to_ascii(uint8_t b);
 /// The UTF-8 bytes of code point `cp` (any code point of the basic multilingual plane).
 std::string unicode_to_utf8(char32_t cp);
+/// Decodes the UTF-8 sequence that starts `in`: its length, with `cp` set. 0 when `in` ends
+/// inside the sequence. A stray byte or a broken sequence gives the bytes to drop (1 or more)
+/// with `cp` set to U+FFFD.
+size_t utf8_next(std::string_view in, char32_t& cp);
 /// The byte 32-255 that shows code point `cp`, or -1 when code page 437 has none.
 int cp437_from_unicode(char32_t cp);

@@ -67,4 +67,28 @@ TEST(Cp437, CodePointsAsUtf8) {
   for (const auto& c : cases) EXPECT_EQ(unicode_to_utf8(c.cp), c.utf8) << static_cast<int>(c.cp);
 }
 
+TEST(Cp437, Utf8DecodesOneCharacterAtATime) {
+  struct {
+    std::string_view in;
+    size_t length;
+    char32_t cp;
+  } cases[] = {
+      {"a\xC3\xA9", 1, U'a'},
+      {"\xC3\xA9x", 2, U'\u00e9'},
+      {"\xE2\x96\x88", 3, U'\u2588'},
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xE2\x96", 0, 0},              // the rest is still to come
+      {"\x96\x88", 1, U'\ufffd'},      // a stray continuation byte
+      {"\xC0\x80", 1, U'\ufffd'},      // an overlong lead
+      {"\xE2\x96\x61", 2, U'\ufffd'},  // broken: the two bytes go, the "a" starts anew
+  };
+  for (const auto& c : cases) {
+    char32_t cp = 0;
+    EXPECT_EQ(utf8_next(c.in, cp), c.length) << c.in;
+    if (c.length > 0) {
+      EXPECT_EQ(cp, c.cp) << c.in;
+    }
+  }
+}
+
 }  // namespace

@@ -223,27 +223,9 @@ size_t key_decoder::take_ss3(std::string_view in) {
 }
 
 size_t key_decoder::take_utf8(std::string_view in) {
-  auto lead = static_cast<unsigned char>(in[0]);
-  size_t length;
   char32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-  } else {
-    return 1;  // a stray continuation byte or an invalid lead
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if (i == in.size()) return 0;
-    auto b = static_cast<unsigned char>(in[i]);
-    if ((b & 0xC0) != 0x80) return i;  // broken: drop what came and decode b on its own
-    cp = (cp << 6) | (b & 0x3F);
-  }
+  const size_t length = utf8_next(in, cp);
+  if (length == 0) return 0;  // the rest is still to come
   int code = cp >= 0x80 ? cp437_from_unicode(cp) : -1;
   if (code >= 0) push(code);
   return length;

@@ -142,17 +142,17 @@ class last_line_keeper {
   static std::string screen_text(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-      const auto lead = static_cast<unsigned char>(utf8[i]);
-      int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-      char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-      size_t j = i + 1;
-      for (; extra > 0 && j < utf8.size(); --extra, ++j)
-        cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-      i = j;
+      char32_t cp;
+      size_t length = utf8_next(std::string_view(utf8).substr(i), cp);
+      if (length == 0) {  // cut off inside a character
+        length = utf8.size() - i;
+        cp = 0xFFFD;
+      }
+      i += length;
       if (cp < 32 || cp == 127) {
         out.push_back(' ');
       } else {
-        const int b = cp < 128 ? static_cast<int>(cp) : cp437_from_unicode(cp);
+        const int b = cp437_from_unicode(cp);
         out.push_back(b < 0 ? '?' : static_cast<char>(b));
       }
     }
