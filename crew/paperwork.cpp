@@ -398,30 +398,35 @@ catalogue paperwork_read(const std::string& folder) {
   return result;
 }
 
+namespace {
+
+// Each kind of list: its title on the pages and its part of the address.
+struct list_kind_names {
+  list_kind kind;
+  const char* title;
+  const char* slug;
+};
+constexpr list_kind_names list_kinds[] = {
+    {list_kind::switchlist, "Switchlist", "switchlist"},
+    {list_kind::wheelers, "Wheeler lists", "wheelers"},
+    {list_kind::car_status, "Car status list", "carstatus"},
+    {list_kind::customers, "Customer status report", "customers"},
+};
+
+const list_kind_names* names_of(list_kind kind) {
+  for (const list_kind_names& names : list_kinds)
+    if (names.kind == kind) return &names;
+  return nullptr;
+}
+
+}  // namespace
+
 const char* list_kind_title(list_kind kind) {
-  switch (kind) {
-    case list_kind::switchlist:
-      return "Switchlist";
-    case list_kind::wheelers:
-      return "Wheeler lists";
-    case list_kind::car_status:
-      return "Car status list";
-    case list_kind::customers:
-      return "Customer status report";
-  }
-  return "";
+  const list_kind_names* names = names_of(kind);
+  return names ? names->title : "";
 }
 
 const char* list_kind_slug(list_kind kind) {
-  switch (kind) {
-    case list_kind::switchlist:
-      return "switchlist";
-    case list_kind::wheelers:
-      return "wheelers";
-    case list_kind::car_status:
-      return "carstatus";
-    case list_kind::customers:
-      return "customers";
-  }
-  return "";
+  const list_kind_names* names = names_of(kind);
+  return names ? names->slug : "";
 }
