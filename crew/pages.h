@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "crew/paperwork.h"
 
@@ -12,6 +14,7 @@ struct crew_reply {
   std::string content_type;
   std::string body;
   std::string etag;  ///< empty for error pages
+  std::vector<std::pair<std::string, std::string>> headers;  ///< more headers of the answer
 };
 
 /// The page at address `path` (already percent-decoded, without the query) from `pages`.
@@ -20,3 +23,7 @@ void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply)
 
 /// Bytes in code page 437 as UTF-8 text with &, <, >, " and ' escaped for HTML.
 std::string html_text(std::string_view cp437);
+/// UTF-8 text with the same characters escaped.
+std::string html_utf8(std::string_view utf8);
+/// Either of the two: `from_cp437` turns the bytes into UTF-8 as well.
+std::string html_escaped(std::string_view text, bool from_cp437);

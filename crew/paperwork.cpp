@@ -4,6 +4,8 @@
 // title line, so a file renamed by hand still shows as what it is.
 #include "crew/paperwork.h"
 
+#include "crew/journal/journal.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -460,4 +462,19 @@ const char* list_kind_title(list_kind kind) {
 const char* list_kind_slug(list_kind kind) {
   const list_kind_names* names = names_of(kind);
   return names ? names->slug : "";
+}
+
+std::string car_entry_key(std::string_view printed) {
+  auto field = [&](size_t first, size_t last) {
+    std::string_view part = printed.size() < first ? std::string_view()
+                                                   : printed.substr(first - 1, last - first + 1);
+    size_t begin = part.find_first_not_of(' ');
+    size_t end = part.find_last_not_of(' ');
+    return begin == std::string_view::npos ? std::string_view()
+                                           : part.substr(begin, end - begin + 1);
+  };
+  std::string_view marks = field(9, 13);
+  std::string_view number = field(15, 20);
+  if (marks.empty() || number.empty()) return {};
+  return journal_car_key(marks, number);
 }
