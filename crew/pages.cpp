@@ -99,9 +99,10 @@ void render_session(const catalogue& pages, const session& s, bool with_earlier,
     for (size_t i = 0; i < wheelers->trains.size(); ++i) {
       const train_list& train = wheelers->trains[i];
       std::string link = "<a href=\"" + train_address(s, i) + "\">";
-      html += "<tr data-train=\"" + html_text(trimmed_right(train.code)) + "\"><td>" + link + html_text(train.code) + "</a></td><td>" + link +
-              html_text(train.name) + "</a></td><td>" + std::to_string(train.setouts) +
-              "</td><td>" + std::to_string(train.pickups) + "</td></tr>\n";
+      html += "<tr data-train=\"" + html_text(trimmed_right(train.code)) + "\"><td>" + link +
+              html_text(train.code) + "</a></td><td>" + link + html_text(train.name) +
+              "</a></td><td>" + std::to_string(train.setouts) + "</td><td>" +
+              std::to_string(train.pickups) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
   }
@@ -217,9 +218,13 @@ void asset(const char* type, std::string_view body, crew_reply& reply) {
 
 }  // namespace
 
-std::string html_text(std::string_view cp437) { return html_escaped(cp437, true); }
+std::string html_text(std::string_view cp437) {
+  return html_escaped(cp437, true);
+}
 
-std::string html_utf8(std::string_view utf8) { return html_escaped(utf8, false); }
+std::string html_utf8(std::string_view utf8) {
+  return html_escaped(utf8, false);
+}
 
 std::string html_escaped(std::string_view text, bool from_cp437) {
   std::string out;

@@ -13,7 +13,7 @@ struct crew_reply {
   int status = 200;
   std::string content_type;
   std::string body;
-  std::string etag;  ///< empty for error pages
+  std::string etag;                                          ///< empty for error pages
   std::vector<std::pair<std::string, std::string>> headers;  ///< more headers of the answer
 };
 

@@ -4,8 +4,6 @@
 // title line, so a file renamed by hand still shows as what it is.
 #include "crew/paperwork.h"
 
-#include "crew/journal/journal.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -14,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include "crew/journal/journal.h"
 
 namespace {
 
@@ -466,8 +466,8 @@ const char* list_kind_slug(list_kind kind) {
 
 std::string car_entry_key(std::string_view printed) {
   auto field = [&](size_t first, size_t last) {
-    std::string_view part = printed.size() < first ? std::string_view()
-                                                   : printed.substr(first - 1, last - first + 1);
+    std::string_view part =
+        printed.size() < first ? std::string_view() : printed.substr(first - 1, last - first + 1);
     size_t begin = part.find_first_not_of(' ');
     size_t end = part.find_last_not_of(' ');
     return begin == std::string_view::npos ? std::string_view()

@@ -238,7 +238,8 @@ bool within_rate(crew_reports& reports, const std::string& client, int64_t now_m
   }
   auto [at, added] = reports.rates.try_emplace(client, rate_bucket{burst, now_ms});
   rate_bucket& bucket = at->second;
-  bucket.tokens = std::min(burst, bucket.tokens + static_cast<double>(now_ms - bucket.at_ms) * per_ms);
+  bucket.tokens =
+      std::min(burst, bucket.tokens + static_cast<double>(now_ms - bucket.at_ms) * per_ms);
   bucket.at_ms = now_ms;
   if (bucket.tokens < 1) return false;
   bucket.tokens -= 1;
@@ -259,6 +260,18 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
   const session_state& state =
       newest ? newest_state(reports, s.number) : (older = read_state(reports, s.number), older);
   bool reporter = has_key(reports, request);
+  // The state changes with every report, and what it shows with the key and the paperwork.
+  std::string tag = "\"r" + std::to_string(s.number) + "-" + std::to_string(state.last_n) + "-" +
+                    (reporter ? "k" : "r") + "-" +
+                    std::to_string(std::hash<std::string>{}(pages.etag)) + "\"";
+  if (request.query_token != "new" && request.if_none_match == tag) {
+    reply.status = 304;
+    reply.content_type.clear();
+    reply.body.clear();
+    reply.etag = tag;
+    reply.headers = {{"Cache-Control", "no-cache"}};
+    return;
+  }
   report_targets targets = report_targets_of(s);
 
   json body;
@@ -266,7 +279,8 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
   body["version"] = state.last_n;
   body["newest"] = newest;
   body["reporter"] = reporter;
-  if (reporter && newest && request.query_token == "new") body["token"] = new_token(reports, s.number);
+  if (reporter && newest && request.query_token == "new")
+    body["token"] = new_token(reports, s.number);
   json ticks = json::object();
   for (const auto& [car, made] : state.ticks) ticks[car] = mark_json(made);
   body["ticks"] = ticks;
@@ -275,8 +289,8 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
     json row;
     row["train"] = targets.trains[i];
     auto at = state.trains.find(targets.trains[i]);
-    row["state"] = train_state_name(at == state.trains.end() ? train_state::not_started
-                                                             : at->second.first);
+    row["state"] =
+        train_state_name(at == state.trains.end() ? train_state::not_started : at->second.first);
     if (at != state.trains.end()) row["set"] = mark_json(at->second.second);
     const std::vector<std::string>& cars = targets.train_cars[i];
     row["cars"] = cars.size();
@@ -310,6 +324,8 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
   }
   body["customers"] = customers;
   json_reply(reply, 200, body);
+  reply.headers.back().second = "no-cache";
+  reply.etag = tag;
 }
 
 // The fields of a report body; false with `why` when it is none.
@@ -330,7 +346,7 @@ bool report_from_body(const json& body, const report_targets& targets, journal_r
     return std::find(targets.cars.begin(), targets.cars.end(), car) != targets.cars.end();
   };
   if (kind == "tick" || kind == "untick" || kind == "floor") {
-    report.kind = kind == "tick" ? journal_kind::tick
+    report.kind = kind == "tick"     ? journal_kind::tick
                   : kind == "untick" ? journal_kind::untick
                                      : journal_kind::floor;
     report.car = text("car");
@@ -406,8 +422,8 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
     return refuse(reply, 400, "The report is not understood: it is no JSON object.");
   }
   int number = body.contains("session") && body["session"].is_number_integer()
-                    ? body["session"].get<int>()
-                    : 0;
+                   ? body["session"].get<int>()
+                   : 0;
   std::string token = body.value("token", "");
   auto given = reports.tokens.find(token);
   bool current = !pages.sessions.empty() && pages.sessions.front().number == number;
@@ -510,10 +526,13 @@ report_targets report_targets_of(const session& s) {
       }
       std::string name = trimmed(columns(text, 1, 22));
       std::string code = columns(text, 24, 26);
-      bool is_code = code.size() == 3 && columns(text, 23, 23) == " " &&
-                     std::all_of(code.begin(), code.end(),
-                                 [](char c) { return c > ' ' && c < 127; });
-      if (name.empty() || !is_code || station.empty() || !codes.insert(code).second) continue;
+      bool is_code =
+          code.size() == 3 && columns(text, 23, 23) == " " &&
+          std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 127; });
+      // The RIP track is no customer a car can be found at: a car found there is bad order.
+      if (name.empty() || !is_code || station.empty() || code == "RIP" ||
+          !codes.insert(code).second)
+        continue;
       targets.customers.push_back({utf8_of(code), utf8_of(name), station});
     }
   }
@@ -535,7 +554,9 @@ void crew_reports_stop(crew_reports* reports) {
   delete reports;
 }
 
-std::string crew_reports_key_address(const crew_reports& reports) { return "/key/" + reports.key; }
+std::string crew_reports_key_address(const crew_reports& reports) {
+  return "/key/" + reports.key;
+}
 
 bool crew_reports_answer(crew_reports& reports, const catalogue& pages, const crew_request& request,
                          crew_reply& reply) {
@@ -553,7 +574,8 @@ bool crew_reports_answer(crew_reports& reports, const catalogue& pages, const cr
   }
   constexpr std::string_view session_prefix = "/session/";
   constexpr std::string_view state_suffix = "/reports.json";
-  if (path.substr(0, session_prefix.size()) != session_prefix || path.size() < state_suffix.size() ||
+  if (path.substr(0, session_prefix.size()) != session_prefix ||
+      path.size() < state_suffix.size() ||
       path.substr(path.size() - state_suffix.size()) != state_suffix)
     return false;
   if (request.method != "GET" && request.method != "HEAD") return false;

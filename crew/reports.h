@@ -29,14 +29,15 @@ inline constexpr const char crew_key_cookie[] = "crew-key";
 
 /// A request as the write side sees it.
 struct crew_request {
-  std::string method;        ///< "GET", "POST", ...
-  std::string path;          ///< percent-decoded, without the query
-  std::string query_token;   ///< the query's "token" value ("new" asks for a token)
-  std::string host;          ///< the Host header
-  std::string origin;        ///< the Origin header; empty when none was sent
-  std::string cookie;        ///< the Cookie header
-  std::string content_type;  ///< the Content-Type header
-  std::string client;        ///< the client's address, for the rate
+  std::string method;         ///< "GET", "POST", ...
+  std::string path;           ///< percent-decoded, without the query
+  std::string query_token;    ///< the query's "token" value ("new" asks for a token)
+  std::string host;           ///< the Host header
+  std::string origin;         ///< the Origin header; empty when none was sent
+  std::string cookie;         ///< the Cookie header
+  std::string if_none_match;  ///< the If-None-Match header
+  std::string content_type;   ///< the Content-Type header
+  std::string client;         ///< the client's address, for the rate
   std::string body;
   bool body_too_long = false;  ///< more than crew_report_largest_body came
   int64_t now_ms = 0;          ///< steady time, for the rate
@@ -51,8 +52,8 @@ struct report_customer {
 };
 struct report_targets {
   int session = 0;
-  std::vector<std::string> cars;    ///< car keys, each once
-  std::vector<std::string> trains;  ///< train codes, in the lists' order
+  std::vector<std::string> cars;                     ///< car keys, each once
+  std::vector<std::string> trains;                   ///< train codes, in the lists' order
   std::vector<std::vector<std::string>> train_cars;  ///< the cars of each train's list
   std::vector<report_customer> customers;
 };

@@ -130,8 +130,7 @@ std::string client_address(MHD_Connection* connection) {
     inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
               sizeof text);
   } else if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
-              sizeof text);
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
   }
   return text;
 }
@@ -145,6 +144,7 @@ crew_request request_of(MHD_Connection* connection, const char* url, const char*
   request.host = header_of(connection, MHD_HTTP_HEADER_HOST);
   request.origin = header_of(connection, "Origin");
   request.cookie = header_of(connection, MHD_HTTP_HEADER_COOKIE);
+  request.if_none_match = header_of(connection, MHD_HTTP_HEADER_IF_NONE_MATCH);
   request.content_type = header_of(connection, MHD_HTTP_HEADER_CONTENT_TYPE);
   request.client = client_address(connection);
   request.now_ms =
@@ -190,8 +190,8 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
   crew_reply reply;
   std::shared_ptr<const catalogue> pages = current_pages(server);
   crew_reports_answer(*server.reports, *pages, request, reply);
-  return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type,
-                    reply.body, "", nullptr, &reply);
+  return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type, reply.body,
+                    "", nullptr, &reply);
 }
 
 // libmicrohttpd calls this first when the headers are in, then again when any body is. An
@@ -202,8 +202,7 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
   crew_server& server = *static_cast<crew_server*>(context);
   if (server.reports && std::strcmp(method, MHD_HTTP_METHOD_POST) == 0 &&
       std::strcmp(url, crew_report_address) == 0) {
-    return answer_report_post(server, connection, url, method, upload, upload_size,
-                              request_state);
+    return answer_report_post(server, connection, url, method, upload, upload_size, request_state);
   }
   if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 &&
       std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
@@ -224,7 +223,7 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     crew_request request = request_of(connection, url, method);
     if (crew_reports_answer(*server.reports, *pages, request, reply)) {
       return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type,
-                        reply.body, "", nullptr, &reply);
+                        reply.body, reply.etag, nullptr, &reply);
     }
   }
   crew_page(*pages, url, reply);

@@ -28,8 +28,8 @@ struct kind_name {
   const char* name;
 };
 const kind_name kind_names[] = {
-    {journal_kind::tick, "tick"},   {journal_kind::untick, "untick"},
-    {journal_kind::train, "train"}, {journal_kind::floor, "floor"},
+    {journal_kind::tick, "tick"},       {journal_kind::untick, "untick"},
+    {journal_kind::train, "train"},     {journal_kind::floor, "floor"},
     {journal_kind::applied, "applied"},
 };
 const char* const state_names[] = {"not-started", "on-its-way", "done"};
@@ -62,10 +62,8 @@ long utf8_plain_length(std::string_view text) {
       code = (code << 6) | (c & 0x3F);
     }
     static const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return -1;
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029)
-      return -1;
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029) return -1;
     i += length;
     ++count;
   }
@@ -78,7 +76,9 @@ bool plain_text(std::string_view text, size_t longest) {
 }
 
 // A customer code or a train code: what crvnta's files hold, as UTF-8.
-bool code_text(std::string_view text) { return !text.empty() && plain_text(text, 8); }
+bool code_text(std::string_view text) {
+  return !text.empty() && plain_text(text, 8);
+}
 
 ordered report_object(const journal_report& report) {
   ordered line;
@@ -120,8 +120,8 @@ bool text_field(const ordered& line, const char* name, std::string& value, std::
 
 bool time_text(std::string_view time) {
   // yyyy-mm-ddThh:mm:ssZ
-  if (time.size() != 20 || time[4] != '-' || time[7] != '-' || time[10] != 'T' ||
-      time[13] != ':' || time[16] != ':' || time[19] != 'Z')
+  if (time.size() != 20 || time[4] != '-' || time[7] != '-' || time[10] != 'T' || time[13] != ':' ||
+      time[16] != ':' || time[19] != 'Z')
     return false;
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
     if (time[i] < '0' || time[i] > '9') return false;
@@ -172,8 +172,7 @@ bool report_from_object(const ordered& line, journal_report& report, std::string
       }
       break;
     case journal_kind::floor:
-      if (!text_field(line, "car", report.car, error) ||
-          !text_field(line, "finding", name, error))
+      if (!text_field(line, "car", report.car, error) || !text_field(line, "finding", name, error))
         return false;
       if (!floor_finding_of_name(name, report.finding)) {
         error = "\"" + name + "\" is no finding";
@@ -214,8 +213,8 @@ bool read_range(int fd, size_t from, size_t to, std::string& bytes, std::string&
   bytes.resize(to - from);
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                          static_cast<off_t>(from + done));
+    ssize_t got =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return fail_errno(error, "cannot read " + path, errno);
     if (got == 0) break;
@@ -264,7 +263,8 @@ void parse_lines(std::string_view bytes, size_t first_line_number, journal_conte
 // Opens the journal's file as a regular file of its own: never through a link, never a second
 // name of another file.
 int open_journal_file(const std::string& path, bool create, std::string& error) {
-  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_RDWR | O_APPEND | O_CREAT : O_RDONLY);
+  int flags =
+      O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_RDWR | O_APPEND | O_CREAT : O_RDONLY);
   if (create) file_step();
   int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) {
@@ -359,7 +359,9 @@ bool catch_up(journal_writer& writer, size_t size, std::vector<journal_report>& 
 
 }  // namespace
 
-std::string journal_file_name(int session) { return "JOURNAL-" + std::to_string(session); }
+std::string journal_file_name(int session) {
+  return "JOURNAL-" + std::to_string(session);
+}
 
 std::string journal_car_key(std::string_view marks_cp437, std::string_view number_cp437) {
   return as_utf8(trimmed(marks_cp437)) + " " + as_utf8(trimmed(number_cp437));
@@ -375,7 +377,9 @@ const char* journal_kind_name(journal_kind kind) {
     if (k.kind == kind) return k.name;
   return "";
 }
-const char* train_state_name(train_state state) { return state_names[static_cast<int>(state)]; }
+const char* train_state_name(train_state state) {
+  return state_names[static_cast<int>(state)];
+}
 const char* floor_finding_name(floor_finding finding) {
   return finding_names[static_cast<int>(finding)];
 }
@@ -451,7 +455,8 @@ bool journal_parse(std::string_view bytes, journal_contents& contents, std::stri
     return true;
   }
   ordered header = ordered::parse(bytes.substr(0, end), nullptr, false);
-  if (header.is_discarded() || !header.is_object() || header.value("journal", "") != "crvnta-crew") {
+  if (header.is_discarded() || !header.is_object() ||
+      header.value("journal", "") != "crvnta-crew") {
     error = "its first line does not name a crews' journal";
     return false;
   }
@@ -463,8 +468,8 @@ bool journal_parse(std::string_view bytes, journal_contents& contents, std::stri
     return false;
   }
   auto session = header.find("session");
-  if (session == header.end() || !session->is_number_integer() ||
-      session->get<long long>() < 1 || session->get<long long>() > 999) {
+  if (session == header.end() || !session->is_number_integer() || session->get<long long>() < 1 ||
+      session->get<long long>() > 999) {
     error = "its first line names no session";
     return false;
   }
@@ -570,8 +575,7 @@ bool journal_read(const std::string& railroad_folder, int session, journal_conte
                   bool& exists, std::string& error) {
   contents = journal_contents{};
   error.clear();
-  std::string path =
-      railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
+  std::string path = railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
   exists = false;
   int fd = open_journal_file(path, false, error);
   if (fd < 0) return errno == ENOENT && error.empty();

@@ -43,17 +43,17 @@ enum class train_state { not_started, on_its_way, done };
 enum class floor_finding { none, not_found, bad_order, found_at };
 
 struct journal_report {
-  int n = 0;           ///< its number in the journal, from 1
-  std::string time;    ///< UTC, "2026-12-21T19:04:11Z"
-  std::string phone;   ///< the reporting phone's name (UTF-8); empty for crvnta-data's lines
+  int n = 0;          ///< its number in the journal, from 1
+  std::string time;   ///< UTC, "2026-12-21T19:04:11Z"
+  std::string phone;  ///< the reporting phone's name (UTF-8); empty for crvnta-data's lines
   journal_kind kind = journal_kind::tick;
-  std::string car;     ///< tick, untick, floor: the car, as journal_car_key makes it
-  std::string train;   ///< train: the train's code (UTF-8, trailing blanks removed)
+  std::string car;    ///< tick, untick, floor: the car, as journal_car_key makes it
+  std::string train;  ///< train: the train's code (UTF-8, trailing blanks removed)
   train_state state = train_state::not_started;  ///< train
   floor_finding finding = floor_finding::none;   ///< floor
-  std::string at;      ///< floor, found at: the customer code
-  std::vector<int> reports;  ///< applied: the numbers of the reports applied
-  std::string stored;        ///< applied: the car status file they went into, "CRVNTA.3"
+  std::string at;                                ///< floor, found at: the customer code
+  std::vector<int> reports;                      ///< applied: the numbers of the reports applied
+  std::string stored;  ///< applied: the car status file they went into, "CRVNTA.3"
 };
 
 /// A car as the journal names it: reporting marks and car number, each without its blanks,
@@ -64,7 +64,7 @@ std::string journal_car_number(std::string_view car_key);
 
 /// The names of the kinds, states and findings in the journal and in the pages' requests.
 const char* journal_kind_name(journal_kind kind);
-const char* train_state_name(train_state state);      ///< "not-started", "on-its-way", "done"
+const char* train_state_name(train_state state);        ///< "not-started", "on-its-way", "done"
 const char* floor_finding_name(floor_finding finding);  ///< "none", "not-found", ...
 bool train_state_of_name(std::string_view name, train_state& state);
 bool floor_finding_of_name(std::string_view name, floor_finding& finding);
@@ -83,8 +83,8 @@ struct journal_contents {
   int session = 0;
   std::vector<journal_report> reports;  ///< in the order written
   std::vector<std::string> damaged;     ///< a line that reads as no report: "line 7: ..."
-  size_t whole_bytes = 0;  ///< the bytes up to the end of the last whole line
-  bool torn = false;       ///< the bytes end in a line cut short, which was ignored
+  size_t whole_bytes = 0;               ///< the bytes up to the end of the last whole line
+  bool torn = false;                    ///< the bytes end in a line cut short, which was ignored
 };
 
 /// Reads a journal's bytes. False with `error` when the first line is not a journal's header
@@ -101,8 +101,8 @@ struct journal_writer {
   int fd = -1;
   int session = 0;
   int capacity = journal_default_capacity;
-  int last_n = 0;           ///< the number of the last report in the file
-  size_t known_bytes = 0;   ///< how far this writer has read the file
+  int last_n = 0;          ///< the number of the last report in the file
+  size_t known_bytes = 0;  ///< how far this writer has read the file
   std::string path;
 };
 

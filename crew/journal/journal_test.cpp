@@ -155,19 +155,20 @@ TEST_F(JournalTest, ADamagedLineInTheMiddleIsNamedAndSkipped) {
   journal_report r = tick("TVN 1");
   ASSERT_TRUE(journal_append(writer, r, others, error));
   journal_close(writer);
-  append_raw("garbage\n{\"n\":2,\"time\":\"x\",\"phone\":\"A\",\"report\":\"tick\",\"car\":\"A 1\"}\n"
-             "{\"n\":1,\"time\":\"2026-12-21T19:04:11Z\",\"phone\":\"A\",\"report\":\"tick\","
-             "\"car\":\"A 1\"}\n"
-             "{\"n\":3,\"time\":\"2026-12-21T19:04:11Z\",\"phone\":\"A\",\"report\":\"tick\","
-             "\"car\":\"A 9\"}\n");
+  append_raw(
+      "garbage\n{\"n\":2,\"time\":\"x\",\"phone\":\"A\",\"report\":\"tick\",\"car\":\"A 1\"}\n"
+      "{\"n\":1,\"time\":\"2026-12-21T19:04:11Z\",\"phone\":\"A\",\"report\":\"tick\","
+      "\"car\":\"A 1\"}\n"
+      "{\"n\":3,\"time\":\"2026-12-21T19:04:11Z\",\"phone\":\"A\",\"report\":\"tick\","
+      "\"car\":\"A 9\"}\n");
   bool exists = false;
   ASSERT_TRUE(journal_read(folder.string(), 2, contents, exists, error));
   ASSERT_EQ(contents.reports.size(), 2u);
   EXPECT_EQ(contents.reports[1].car, "A 9");
-  EXPECT_EQ(contents.damaged,
-            (std::vector<std::string>{"line 3: not JSON",
-                                      "line 4: the time is not yyyy-mm-ddThh:mm:ssZ",
-                                      "line 5: numbered 1 after 1"}));
+  EXPECT_EQ(
+      contents.damaged,
+      (std::vector<std::string>{"line 3: not JSON", "line 4: the time is not yyyy-mm-ddThh:mm:ssZ",
+                                "line 5: numbered 1 after 1"}));
 }
 
 TEST_F(JournalTest, AReportPastTheCapacityIsRefusedAndNothingOfItWritten) {
@@ -260,8 +261,8 @@ TEST_F(JournalTest, AJournalOfAnotherKindOrALinkIsRefused) {
   journal_contents contents;
   std::string error;
   EXPECT_FALSE(journal_open(folder.string(), 2, writer, contents, error));
-  EXPECT_EQ(error, path(2) +
-                       ": a journal of a version this program does not know (it knows version 1)");
+  EXPECT_EQ(error,
+            path(2) + ": a journal of a version this program does not know (it knows version 1)");
   bool exists = false;
   EXPECT_FALSE(journal_read(folder.string(), 2, contents, exists, error));
 
