@@ -16,7 +16,7 @@
 //   music.h     MUSICON: GETCFG, the viewer's T; SOUNDCOUNT: the sound effects.
 #include "platform/command_line.h"
 #include "platform/platform.h"
-#include "velloma/reader.h"
+#include "velloma/program/reader.h"
 
 namespace {
 
