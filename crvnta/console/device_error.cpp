@@ -8,8 +8,6 @@
 #include "crvnta/console/number_text.h"
 #include "platform/screen.h"
 
-device_fault last_device_fault;
-
 namespace {
 
 // The window and cursor of the caller's output, kept while the status line is written.
@@ -80,7 +78,6 @@ void show_reason(const std::string& reason) {
 }  // namespace
 
 void device_error_screen(const device_fault& fault) {
-  last_device_fault = fault;
   saved_status_row saved = save_status_row();
   if (!fault.reason.empty()) show_reason(fault.reason);
   colour_warning();
