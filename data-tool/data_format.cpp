@@ -255,9 +255,9 @@ std::string data_line_from_row(const data_file_format& format, const data_row& r
         break;
     }
     if (field.size() > width) {
-      problems.push_back({static_cast<int>(c), cell,
-                          "longer than its " + std::to_string(width) +
-                              (width == 1 ? " column" : " columns")});
+      problems.push_back(
+          {static_cast<int>(c), cell,
+           "longer than its " + std::to_string(width) + (width == 1 ? " column" : " columns")});
       continue;
     }
     const size_t start = static_cast<size_t>(column.first) - 1;
@@ -321,8 +321,8 @@ std::string document_problem_text(const document_problem& p) {
   return text + ": " + p.reason;
 }
 
-void document_problems_of_row(const data_file_format& format, const std::string& document,
-                              int row, const std::vector<cell_problem>& cells,
+void document_problems_of_row(const data_file_format& format, const std::string& document, int row,
+                              const std::vector<cell_problem>& cells,
                               std::vector<document_problem>& problems) {
   for (const cell_problem& cell : cells) {
     document_problem p;

@@ -54,7 +54,7 @@ struct data_row {
   bool comment = false;
   std::string comment_text;        ///< a comment row's line, as it stands in the file
   std::vector<std::string> cells;  ///< a record row's cells, one per column
-  int source = 0;                  ///< the line of the file, or the row of the document, it came from
+  int source = 0;  ///< the line of the file, or the row of the document, it came from
 };
 
 struct data_table {
@@ -74,8 +74,7 @@ railroad_tables railroad_tables_empty();
 /// ruler numbered 123 or 1234).
 bool data_line_is_comment(const data_file_format& format, std::string_view line);
 /// The row a line of the file gives; `after_last` (the reader has stopped) makes it a comment.
-data_row data_row_from_line(const data_file_format& format, std::string_view line,
-                            bool after_last);
+data_row data_row_from_line(const data_file_format& format, std::string_view line, bool after_last);
 /// All rows of a file's lines: the car status file's header lines and comments are left out.
 data_table data_table_from_lines(const data_file_format& format,
                                  const std::vector<std::string>& lines);
@@ -113,6 +112,6 @@ struct document_problem {
 /// The problem as one line: "trains.csv row 4, column capacity, "x": not a whole number".
 std::string document_problem_text(const document_problem& problem);
 /// Turns the problems of one row's cells into document problems.
-void document_problems_of_row(const data_file_format& format, const std::string& document,
-                              int row, const std::vector<cell_problem>& cells,
+void document_problems_of_row(const data_file_format& format, const std::string& document, int row,
+                              const std::vector<cell_problem>& cells,
                               std::vector<document_problem>& problems);

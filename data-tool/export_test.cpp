@@ -84,9 +84,9 @@ TEST_F(Export, TheJsonDocumentHoldsTheSameRowsAsTheCsvFiles) {
   ASSERT_TRUE(json_to_tables(test_read_file("OUT/railroad.json"), from_json, problems));
   for (const data_table& table : from_json.files) {
     data_table from_csv;
-    ASSERT_TRUE(csv_to_table(*table.format, test_read_file(std::string("OUT/") +
-                                                           table.format->csv_name),
-                             from_csv, problems));
+    ASSERT_TRUE(csv_to_table(*table.format,
+                             test_read_file(std::string("OUT/") + table.format->csv_name), from_csv,
+                             problems));
     ASSERT_EQ(table.rows.size(), from_csv.rows.size()) << table.format->csv_name;
     for (size_t r = 0; r < table.rows.size(); ++r) {
       EXPECT_EQ(table.rows[r].comment, from_csv.rows[r].comment);
