@@ -102,8 +102,7 @@ TEST_F(ReportsTest, EveryRequestThatIsNotAGoodReportIsRefusedAndTheJournalUnchan
          body.erase("token");
          r.body = body.dump();
        }},
-      {"a token of another session", 403,
-       "This page is out of date: reload it, then report again.",
+      {"a token of another session", 403, "This page is out of date: reload it, then report again.",
        [](crew_request& r, ReportsTest& t) {
          json body = t.report("tick");
          body["session"] = 1;

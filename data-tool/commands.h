@@ -9,6 +9,7 @@
 int data_export(const std::vector<std::string>& args);
 int data_check(const std::vector<std::string>& args);
 int data_import(const std::vector<std::string>& args);
+int data_apply_reports(const std::vector<std::string>& args);
 
 /// One line on standard error, after the program's name.
 void data_tool_say(const std::string& text);

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   device_fault_stop = stop_on_device_fault;
   int (*run)(const std::vector<std::string>&) = nullptr;
   if (command == "export") run = data_export;
+  if (command == "apply-reports") run = data_apply_reports;
   if (!run) return data_tool_usage_error("unknown command \"" + command + "\"");
   try {
     return run(args);
