@@ -68,19 +68,31 @@ bias_advice history_advice(const railroad_history& history, int target_percent, 
         static_cast<double>(advice.now_cars - sessions[count - 1 - steps].customer_cars) /
         static_cast<double>(steps);
   const size_t recent = std::min(count, static_cast<size_t>(advice_recent_sessions));
-  int setouts = 0;
-  for (size_t s = count - recent; s < count; ++s) setouts += sessions[s].local_setouts;
-  advice.setouts = static_cast<double>(setouts) / static_cast<double>(recent);
+  int shift = 0;
+  for (size_t s = count - recent; s < count; ++s)
+    shift += sessions[s].local_pickups - sessions[s].local_setouts;
+  // The set-outs of full tracks are few, and grow again as the bias empties them: the bias acts
+  // on the railroad's usual set-outs, those of every session read that set out cars.
+  int setouts = 0, setting_out = 0;
+  for (const history_session& s : sessions) {
+    if (s.local_setouts <= 0) continue;
+    setouts += s.local_setouts;
+    ++setting_out;
+  }
+  if (setting_out > 0) advice.setouts = static_cast<double>(setouts) / setting_out;
+  advice.shift = static_cast<double>(shift) / static_cast<double>(recent);
+  advice.drift = advice.trend + advice.shift;
   name_stuck_customers(history, advice);
 
   const int gap = advice.target_cars - advice.now_cars;
   const double needed = static_cast<double>(gap) / within;
-  std::string where = "tracks " + trend_words(advice.trend) + " at " +
-                      std::to_string(advice.now_percent) + " %";
+  std::string where =
+      "tracks " + trend_words(advice.trend) + " at " + std::to_string(advice.now_percent) + " %";
   std::string sum = "need (" + std::to_string(advice.target_cars) + " - " +
                     std::to_string(advice.now_cars) + ") / " + std::to_string(within) + " = " +
                     signed_one_place(needed) + " cars a session; trend " +
-                    signed_one_place(advice.trend) + "; ";
+                    signed_one_place(advice.trend) + " with " + signed_one_place(advice.shift) +
+                    " pick-ups over set-outs: " + signed_one_place(advice.drift) + " at bias 0; ";
   if (capacity <= 0) {
     advice.reason = "no customer track on the layout";
     advice.arithmetic = "no capacity to fill";
@@ -91,15 +103,14 @@ bias_advice history_advice(const railroad_history& history, int target_percent, 
     advice.arithmetic = sum + "bias x 0 set-outs / 100 moves nothing";
     return advice;
   }
-  // The tracks move by trend - P x S / 100 a session; that must be the change needed.
-  const double exact = (advice.trend - needed) * 100.0 / advice.setouts;
+  // The tracks move by drift - P x S / 100 a session; that must be the change needed.
+  const double exact = (advice.drift - needed) * 100.0 / advice.setouts;
   const long rounded = std::lround(exact);
-  advice.bias = static_cast<int>(
-      std::clamp(rounded, static_cast<long>(advice_lowest_bias),
-                 static_cast<long>(advice_highest_bias)));
-  sum += "bias = (" + signed_one_place(advice.trend) + " - " + signed_one_place(needed) +
+  advice.bias = static_cast<int>(std::clamp(rounded, static_cast<long>(advice_lowest_bias),
+                                            static_cast<long>(advice_highest_bias)));
+  sum += "bias = (" + signed_one_place(advice.drift) + " - " + signed_one_place(needed) +
          ") x 100 / " + one_place(advice.setouts) + " set-outs = " + std::to_string(rounded);
-  const double moves = advice.trend - advice.bias * advice.setouts / 100.0;
+  const double moves = advice.drift - advice.bias * advice.setouts / 100.0;
   if (rounded == advice.bias) {
     advice.sessions = within;
   } else {
@@ -121,7 +132,8 @@ bias_advice history_advice(const railroad_history& history, int target_percent, 
   if (rounded != advice.bias && advice.sessions == 0)
     advice.reason += "; even " + std::to_string(advice.bias) + " does not turn them";
   else if (rounded != advice.bias)
-    advice.reason += "; " + std::to_string(advice.bias) + " is as far as option 6 goes, so it takes " +
-                     std::to_string(advice.sessions) + " sessions";
+    advice.reason += "; " + std::to_string(advice.bias) +
+                     " is as far as option 6 goes, so it takes " + std::to_string(advice.sessions) +
+                     " sessions";
   return advice;
 }

@@ -86,8 +86,8 @@ void take_locations(railroad_history& history) {
       int train = number_value(record.serving_train);
       train_lookup(train);
       location.train = trimmed(current_train.train_code);
-      location.place =
-          current_train.train_type == train_local ? history_place::customer : history_place::off_line;
+      location.place = current_train.train_type == train_local ? history_place::customer
+                                                               : history_place::off_line;
     }
     if (location.place == history_place::customer) history.customer_capacity += location.capacity;
     history.locations.push_back(location);
@@ -218,9 +218,10 @@ bool history_read(const std::string& folder, int most, railroad_history& history
     return read_everything(folder, most, history, error);
   } catch (const program_exit&) {
     error = car_status_file_name.empty() ? reader_words()
-                                          : car_status_file_name + " cannot be read as crvnta "
-                                                                   "reads it:\n" +
-                                                reader_words();
+                                         : car_status_file_name +
+                                               " cannot be read as crvnta "
+                                               "reads it:\n" +
+                                               reader_words();
     history.sessions.clear();
     return false;
   }

@@ -33,16 +33,16 @@ struct history_train_work {
 
 /// What one car status file holds.
 struct history_session {
-  int number = 0;         ///< the file's number, 1 to 999
-  std::string file_name;  ///< "CRVNTA.12"
-  std::string date;       ///< mm-dd-yyyy from its second line; empty when it has none
-  int customer_cars = 0;  ///< cars standing at the customers on the layout
-  int yard_loads = 0;     ///< status "YL"
-  int yard_empties = 0;   ///< status "YE"
-  int off_line = 0;       ///< status "XS" or "XR"
-  int rip_track = 0;      ///< cars at the RIP track
-  int local_setouts = 0;  ///< the session's moves "SE" and "SL" on local trains
-  int local_pickups = 0;  ///< its moves "PE" and "PL" on local trains
+  int number = 0;            ///< the file's number, 1 to 999
+  std::string file_name;     ///< "CRVNTA.12"
+  std::string date;          ///< mm-dd-yyyy from its second line; empty when it has none
+  int customer_cars = 0;     ///< cars standing at the customers on the layout
+  int yard_loads = 0;        ///< status "YL"
+  int yard_empties = 0;      ///< status "YE"
+  int off_line = 0;          ///< status "XS" or "XR"
+  int rip_track = 0;         ///< cars at the RIP track
+  int local_setouts = 0;     ///< the session's moves "SE" and "SL" on local trains
+  int local_pickups = 0;     ///< its moves "PE" and "PL" on local trains
   std::vector<int> cars_at;  ///< per location, in the order of railroad_history::locations
   bool paperwork = false;    ///< the session's wheeler lists are kept as records
   std::vector<history_train_work> trains;  ///< per train of the wheeler lists, when kept

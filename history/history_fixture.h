@@ -10,6 +10,7 @@
 #include "crvnta/session/session.h"
 #include "crvnta/shell/main_menu.h"
 #include "crvnta/testing/program_fixture.h"
+#include "history/history.h"
 
 class history_test : public program_test {
  protected:
@@ -24,6 +25,16 @@ class history_test : public program_test {
     run_on_keys(std::to_string(bias) + "\r", [] { run_menu_choice(6); });
     ASSERT_EQ(return_bias, bias);
     run_on_keys("\rk\rkxkkkkkkknn", [] { run_menu_choice(1); });
+  }
+
+  /// The history of the working directory, at most `most` files; the reading empties crvnta's
+  /// tables, so the next data command loads the data files again.
+  static railroad_history read_history(int most = history_default_sessions) {
+    railroad_history history;
+    std::string error;
+    EXPECT_TRUE(history_read(".", most, history, error)) << error;
+    support_files_loaded = false;
+    return history;
   }
 
   /// The sessions, one per bias, from the current file on.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "crvnta/data/tables.h"
+#include "history/advice.h"
 #include "history/history_fixture.h"
 #include "platform/testing/test_platform.h"
 
@@ -98,40 +100,114 @@ TEST_F(history_test, EveryFileCountsAsCrvntasOwnListsCountIt) {
   EXPECT_GT(sessions_that_moved, 6) << "the biases move the customer tracks";
 }
 
+// A car status file with `customer_cars` loads standing at TLB (a customer of the town
+// switcher, a local), ten empties the session set out for customer calls and ten loads it
+// picked up.
+std::string file_with(int customer_cars) {
+  std::string text =
+      crlf_lines({";TAMARACK VALLEY & NORTHERN RR", ";CAR STATUS RECORD #1  06-15-2026"});
+  auto car = [](int number, const char* shipper, const char* consignee, const char* interim,
+                const char* status, const char* train) {
+    car_record c;
+    c.car_type = "BOXCAR";
+    c.reporting_marks = "TVN";
+    c.car_number = std::to_string(number);
+    c.waybill_number = "  1";
+    c.shipper = shipper;
+    c.consignee = consignee;
+    c.interim_status = interim;
+    c.status = status;
+    c.train_number = train;
+    return car_line(c) + "\r\n";
+  };
+  for (int n = 0; n < customer_cars; ++n) text += car(1000 + n, "MBM", "TLB", "  ", "DR", " ");
+  for (int n = 0; n < 10; ++n) text += car(2000 + n, "TLB", "MBM", "SE", "YE", "9");
+  for (int n = 0; n < 10; ++n) text += car(3000 + n, "TLB", "MBM", "PL", "YL", "9");
+  return text;
+}
+
 // Which files a history takes: back from LASTRUN.FIL's file while the numbers run on, wrapping
-// from 1 to 999, never more than asked.
+// from 1 to 999, never more than asked; and the bias the files read give (the tracks hold 85
+// cars, so the target of 70 % is 60 cars; ten local set-outs a session).
 TEST_F(history_test, TheFilesBackFromTheCurrentOne) {
-  const std::string first = test_read_file("CRVNTA.1");
   struct file_case {
     const char* name;
     std::vector<int> files;
+    std::vector<int> cars;  // on the customer tracks, per file
     const char* last_run;
     int most;
     std::vector<int> expected;  // oldest first
     const char* ended_by;
+    int bias;
   };
   const file_case cases[] = {
-      {"fewer files than asked", {1, 2, 3}, "CRVNTA.3", 20, {1, 2, 3}, "CRVNTA.999 is missing"},
-      {"at most N", {1, 2, 3, 4}, "CRVNTA.4", 2, {3, 4}, "at most 2 sessions asked for"},
-      {"a wrap from 999 to 1", {998, 999, 1, 2}, "CRVNTA.2", 20, {998, 999, 1, 2},
-       "CRVNTA.997 is missing"},
-      {"a gap in the numbers", {3, 4, 6, 7}, "CRVNTA.7", 20, {6, 7}, "CRVNTA.5 is missing"},
-      {"a file after the current one", {5, 6, 7}, "CRVNTA.6", 20, {5, 6}, "CRVNTA.4 is missing"},
-      {"the name as typed", {82, 83}, "CRVNTA.083", 20, {82, 83}, "CRVNTA.81 is missing"},
+      {"fewer files than asked",
+       {1, 2, 3},
+       {30, 40, 50},
+       "CRVNTA.3",
+       20,
+       {1, 2, 3},
+       "CRVNTA.999 is missing",
+       20},
+      {"at most N",
+       {1, 2, 3, 4},
+       {0, 0, 60, 60},
+       "CRVNTA.4",
+       2,
+       {3, 4},
+       "at most 2 sessions asked for",
+       0},
+      {"a wrap from 999 to 1",
+       {998, 999, 1, 2},
+       {66, 64, 62, 60},
+       "CRVNTA.2",
+       20,
+       {998, 999, 1, 2},
+       "CRVNTA.997 is missing",
+       -20},
+      {"a gap in the numbers",
+       {3, 4, 6, 7},
+       {10, 10, 58, 60},
+       "CRVNTA.7",
+       20,
+       {6, 7},
+       "CRVNTA.5 is missing",
+       20},
+      {"a file after the current one",
+       {5, 6, 7},
+       {60, 60, 10},
+       "CRVNTA.6",
+       20,
+       {5, 6},
+       "CRVNTA.4 is missing",
+       0},
+      {"the name as typed",
+       {82, 83},
+       {60, 60},
+       "CRVNTA.083",
+       20,
+       {82, 83},
+       "CRVNTA.81 is missing",
+       0},
   };
   for (const file_case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int n = 1; n <= 999; ++n) std::remove(("CRVNTA." + std::to_string(n)).c_str());
-    for (int n : c.files) test_write_file("CRVNTA." + std::to_string(n), first);
-    if (std::string(c.last_run) == "CRVNTA.083") test_write_file("CRVNTA.083", first);
+    for (size_t i = 0; i < c.files.size(); ++i)
+      test_write_file("CRVNTA." + std::to_string(c.files[i]), file_with(c.cars[i]));
+    if (std::string(c.last_run) == "CRVNTA.083") test_write_file("CRVNTA.083", file_with(60));
     test_write_file("LASTRUN.FIL", std::string(c.last_run) + "\r\n");
     railroad_history history;
     std::string error;
     ASSERT_TRUE(history_read(".", c.most, history, error)) << error;
     std::vector<int> numbers;
-    for (const history_session& s : history.sessions) numbers.push_back(s.number);
+    for (const history_session& s : history.sessions) {
+      numbers.push_back(s.number);
+      EXPECT_EQ(s.local_setouts, 10);
+    }
     EXPECT_EQ(numbers, c.expected);
     EXPECT_EQ(history.ended_by, c.ended_by);
+    EXPECT_EQ(history_advice(history, 70, 3).bias, c.bias);
   }
 }
 

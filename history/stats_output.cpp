@@ -46,7 +46,8 @@ const history_train_work* train_of(const history_session& session, const std::st
 
 std::string padded(std::string text, size_t width, bool right = false) {
   if (text.size() >= width) return text;
-  return right ? std::string(width - text.size(), ' ') + text : text + std::string(width - text.size(), ' ');
+  return right ? std::string(width - text.size(), ' ') + text
+               : text + std::string(width - text.size(), ' ');
 }
 
 std::string number(int value, size_t width) {
@@ -76,10 +77,10 @@ void csv_row(const std::vector<std::string>& fields, std::string& out) {
 
 std::string stats_csv(const railroad_history& history) {
   std::string out;
-  std::vector<std::string> header = {"session",      "file",         "date",
-                                     "customer_cars", "customer_capacity", "customer_percent",
-                                     "yard_loads",   "yard_empties", "off_line",
-                                     "rip_track",    "local_setouts", "local_pickups"};
+  std::vector<std::string> header = {
+      "session",          "file",         "date",         "customer_cars", "customer_capacity",
+      "customer_percent", "yard_loads",   "yard_empties", "off_line",      "rip_track",
+      "local_setouts",    "local_pickups"};
   for (const history_location& location : history.locations)
     header.push_back(cp437_text_to_utf8(location.code));
   const std::vector<std::string> trains = train_codes(history);
@@ -89,19 +90,19 @@ std::string stats_csv(const railroad_history& history) {
   }
   csv_row(header, out);
   for (const history_session& s : history.sessions) {
-    std::vector<std::string> row = {std::to_string(s.number),
-                                    cp437_text_to_utf8(s.file_name),
-                                    cp437_text_to_utf8(s.date),
-                                    std::to_string(s.customer_cars),
-                                    std::to_string(history.customer_capacity),
-                                    std::to_string(history_percent(s.customer_cars,
-                                                                   history.customer_capacity)),
-                                    std::to_string(s.yard_loads),
-                                    std::to_string(s.yard_empties),
-                                    std::to_string(s.off_line),
-                                    std::to_string(s.rip_track),
-                                    std::to_string(s.local_setouts),
-                                    std::to_string(s.local_pickups)};
+    std::vector<std::string> row = {
+        std::to_string(s.number),
+        cp437_text_to_utf8(s.file_name),
+        cp437_text_to_utf8(s.date),
+        std::to_string(s.customer_cars),
+        std::to_string(history.customer_capacity),
+        std::to_string(history_percent(s.customer_cars, history.customer_capacity)),
+        std::to_string(s.yard_loads),
+        std::to_string(s.yard_empties),
+        std::to_string(s.off_line),
+        std::to_string(s.rip_track),
+        std::to_string(s.local_setouts),
+        std::to_string(s.local_pickups)};
     for (int cars : s.cars_at) row.push_back(std::to_string(cars));
     for (const std::string& code : trains) {
       const history_train_work* train = train_of(s, code);
@@ -119,11 +120,12 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
   if (count == 0) return out + "No car status file.\n";
   out += std::to_string(count) + (count == 1 ? " session: " : " sessions: ") +
          cp437_text_to_utf8(history.sessions.front().file_name) +
-         (count == 1 ? "" : " to " + cp437_text_to_utf8(history.sessions.back().file_name)) +
-         " (" + cp437_text_to_utf8(history.ended_by) + ")\n\n";
+         (count == 1 ? "" : " to " + cp437_text_to_utf8(history.sessions.back().file_name)) + " (" +
+         cp437_text_to_utf8(history.ended_by) + ")\n\n";
 
-  out += "file        date        customer tracks   yard loads  empties  off line  RIP"
-         "  set-outs  pick-ups\n";
+  out +=
+      "file        date        customer tracks   yard loads  empties  off line  RIP"
+      "  set-outs  pick-ups\n";
   for (const history_session& s : history.sessions) {
     out += padded(cp437_text_to_utf8(s.file_name), 11) + " " + padded(s.date, 10) + "  " +
            number(s.customer_cars, 3) + " of " + number(history.customer_capacity, 3) + " " +
@@ -133,16 +135,16 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
            number(s.local_setouts, 8) + "  " + number(s.local_pickups, 8) + "\n";
   }
 
-  out += "\nCustomers: cars on the track in each session, oldest first; the sessions in a row "
-         "with none\n";
+  out +=
+      "\nCustomers: cars on the track in each session, oldest first; the sessions in a row "
+      "with none\n";
   for (size_t i = 0; i < history.locations.size(); ++i) {
     const history_location& location = history.locations[i];
     if (location.place == history_place::rip_track) continue;
     std::string line = cp437_text_to_utf8(location.code) + " " +
                        padded(cp437_text_to_utf8(location.name), 22) + " " +
-                       number(location.capacity, 2) + (location.place == history_place::off_line
-                                                            ? " off line:"
-                                                            : " track:   ");
+                       number(location.capacity, 2) +
+                       (location.place == history_place::off_line ? " off line:" : " track:   ");
     for (const history_session& s : history.sessions) line += number(s.cars_at[i], 3);
     line += "   none for " + std::to_string(history_sessions_without_cars(history, i));
     out += line + "\n";
@@ -155,10 +157,9 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
       std::string line = padded(cp437_text_to_utf8(code), 5);
       for (const history_session& s : history.sessions) {
         const history_train_work* train = train_of(s, code);
-        line += padded(train ? std::to_string(train->setouts) + "/" +
-                                   std::to_string(train->pickups)
-                             : "-",
-                       6, true);
+        line += padded(
+            train ? std::to_string(train->setouts) + "/" + std::to_string(train->pickups) : "-", 6,
+            true);
       }
       out += line + "\n";
     }
@@ -176,9 +177,9 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
   out += "  " + advice.arithmetic + "\n";
   auto names = [&](const std::vector<size_t>& which) {
     std::string list;
-    for (size_t i : which) list += (list.empty() ? "" : ", ") +
-                                   cp437_text_to_utf8(history.locations[i].code) + " " +
-                                   cp437_text_to_utf8(history.locations[i].name);
+    for (size_t i : which)
+      list += (list.empty() ? "" : ", ") + cp437_text_to_utf8(history.locations[i].code) + " " +
+              cp437_text_to_utf8(history.locations[i].name);
     return list.empty() ? std::string("none") : list;
   };
   if (count >= static_cast<size_t>(advice_recent_sessions)) {
@@ -215,19 +216,19 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
                         {"name", cp437_text_to_utf8(t.name)},
                         {"setouts", t.setouts},
                         {"pickups", t.pickups}});
-    json session = {{"number", s.number},
-                    {"file", cp437_text_to_utf8(s.file_name)},
-                    {"date", cp437_text_to_utf8(s.date)},
-                    {"customer_cars", s.customer_cars},
-                    {"customer_percent",
-                     history_percent(s.customer_cars, history.customer_capacity)},
-                    {"yard_loads", s.yard_loads},
-                    {"yard_empties", s.yard_empties},
-                    {"off_line", s.off_line},
-                    {"rip_track", s.rip_track},
-                    {"local_setouts", s.local_setouts},
-                    {"local_pickups", s.local_pickups},
-                    {"cars_at", s.cars_at}};
+    json session = {
+        {"number", s.number},
+        {"file", cp437_text_to_utf8(s.file_name)},
+        {"date", cp437_text_to_utf8(s.date)},
+        {"customer_cars", s.customer_cars},
+        {"customer_percent", history_percent(s.customer_cars, history.customer_capacity)},
+        {"yard_loads", s.yard_loads},
+        {"yard_empties", s.yard_empties},
+        {"off_line", s.off_line},
+        {"rip_track", s.rip_track},
+        {"local_setouts", s.local_setouts},
+        {"local_pickups", s.local_pickups},
+        {"cars_at", s.cars_at}};
     if (s.paperwork) session["trains"] = trains;
     sessions.push_back(session);
   }

@@ -48,8 +48,9 @@ TEST_F(stats_output_test, TheCsvComesBackFromASpreadsheetUnchanged) {
             "yard_empties,off_line,rip_track,local_setouts,local_pickups,TLB,TFC,TIC,TFD,HCB,HGE,"
             "HPO,HFM");
   EXPECT_EQ(rows[1].substr(0, 20), "1,CRVNTA.1,03-14-202");
-  if (!tool_found("soffice")) GTEST_SKIP() << "soffice is missing: the spreadsheet round trip "
-                                              "needs LibreOffice Calc (libreoffice-calc-nogui)";
+  if (!tool_found("soffice"))
+    GTEST_SKIP() << "soffice is missing: the spreadsheet round trip "
+                    "needs LibreOffice Calc (libreoffice-calc-nogui)";
   test_write_file("stats.csv", csv);
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
