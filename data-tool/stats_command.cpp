@@ -1,7 +1,9 @@
 // The stats subcommand: reads the history of the railroad in the current folder, works out the
 // advice and prints the report in the format asked for. Errors in the command line end with
 // status 2, a railroad that cannot be read with status 1, each with one message on stderr.
-#include "data-tool/stats_command.h"
+#include <vector>
+
+#include "data-tool/commands.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,14 +15,6 @@
 #include "history/stats_output.h"
 #include "platform/command_line.h"
 
-const char data_tool_stats_usage[] =
-    "  crvnta-data stats [--sessions N] [--format text|csv|json] [--target PERCENT]\n"
-    "                    [--within N]\n"
-    "      the car status history: per session the customer tracks' fill, the yard, off\n"
-    "      line and the RIP track; per customer its track; per train its work; and the\n"
-    "      return bias (option 6) that brings the tracks to PERCENT full (default 70)\n"
-    "      within N sessions (default 3). --sessions: how many files back (default 20)\n";
-
 namespace {
 
 bool whole_number(std::string_view text, int lowest, int highest, int& value) {
@@ -30,14 +24,13 @@ bool whole_number(std::string_view text, int lowest, int highest, int& value) {
 }
 
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "crvnta-data stats: %s; \"crvnta-data --help\" shows the usage\n",
-               message.c_str());
-  return exit_usage;
+  return data_tool_usage_error("stats: " + message);
 }
 
 }  // namespace
 
-int data_tool_stats(int argc, const char* const* argv) {
+int data_stats(const std::vector<std::string>& args) {
+  const int argc = static_cast<int>(args.size());
   int sessions = history_default_sessions;
   int target = advice_default_target;
   int within = advice_default_within;
@@ -51,7 +44,7 @@ int data_tool_stats(int argc, const char* const* argv) {
                                    {"--target", &target, 0, 100},
                                    {"--within", &within, 1, 99}};
   for (int i = 0; i < argc; ++i) {
-    std::string_view argument = argv[i];
+    std::string_view argument = args[static_cast<size_t>(i)];
     std::string_view value;
     std::string name(argument.substr(0, argument.find('=')));
     bool known = name == "--format";
@@ -60,7 +53,7 @@ int data_tool_stats(int argc, const char* const* argv) {
     if (name.size() < argument.size()) {
       value = argument.substr(name.size() + 1);
     } else if (i + 1 < argc) {
-      value = argv[++i];
+      value = args[static_cast<size_t>(++i)];
     } else {
       return usage_error("\"" + name + "\" needs a value");
     }
@@ -83,7 +76,7 @@ int data_tool_stats(int argc, const char* const* argv) {
   std::string error;
   history_start_without_keyboard();
   if (!history_read(".", sessions, history, error)) {
-    std::fprintf(stderr, "crvnta-data stats: %s\n", error.c_str());
+    data_tool_say("stats: " + error);
     return 1;
   }
   const bias_advice advice = history_advice(history, target, within);

@@ -82,18 +82,18 @@ std::string stats_csv(const railroad_history& history) {
       "customer_percent", "yard_loads",   "yard_empties", "off_line",      "rip_track",
       "local_setouts",    "local_pickups"};
   for (const history_location& location : history.locations)
-    header.push_back(cp437_text_to_utf8(location.code));
+    header.push_back(cp437_to_utf8(location.code));
   const std::vector<std::string> trains = train_codes(history);
   for (const std::string& code : trains) {
-    header.push_back(cp437_text_to_utf8(code) + " setouts");
-    header.push_back(cp437_text_to_utf8(code) + " pickups");
+    header.push_back(cp437_to_utf8(code) + " setouts");
+    header.push_back(cp437_to_utf8(code) + " pickups");
   }
   csv_row(header, out);
   for (const history_session& s : history.sessions) {
     std::vector<std::string> row = {
         std::to_string(s.number),
-        cp437_text_to_utf8(s.file_name),
-        cp437_text_to_utf8(s.date),
+        cp437_to_utf8(s.file_name),
+        cp437_to_utf8(s.date),
         std::to_string(s.customer_cars),
         std::to_string(history.customer_capacity),
         std::to_string(history_percent(s.customer_cars, history.customer_capacity)),
@@ -115,19 +115,19 @@ std::string stats_csv(const railroad_history& history) {
 }
 
 std::string stats_text(const railroad_history& history, const bias_advice& advice) {
-  std::string out = cp437_text_to_utf8(history.railroad_name) + "\n";
+  std::string out = cp437_to_utf8(history.railroad_name) + "\n";
   const size_t count = history.sessions.size();
   if (count == 0) return out + "No car status file.\n";
   out += std::to_string(count) + (count == 1 ? " session: " : " sessions: ") +
-         cp437_text_to_utf8(history.sessions.front().file_name) +
-         (count == 1 ? "" : " to " + cp437_text_to_utf8(history.sessions.back().file_name)) + " (" +
-         cp437_text_to_utf8(history.ended_by) + ")\n\n";
+         cp437_to_utf8(history.sessions.front().file_name) +
+         (count == 1 ? "" : " to " + cp437_to_utf8(history.sessions.back().file_name)) + " (" +
+         cp437_to_utf8(history.ended_by) + ")\n\n";
 
   out +=
       "file        date        customer tracks   yard loads  empties  off line  RIP"
       "  set-outs  pick-ups\n";
   for (const history_session& s : history.sessions) {
-    out += padded(cp437_text_to_utf8(s.file_name), 11) + " " + padded(s.date, 10) + "  " +
+    out += padded(cp437_to_utf8(s.file_name), 11) + " " + padded(s.date, 10) + "  " +
            number(s.customer_cars, 3) + " of " + number(history.customer_capacity, 3) + " " +
            number(history_percent(s.customer_cars, history.customer_capacity), 3) + " %  " +
            number(s.yard_loads, 10) + "  " + number(s.yard_empties, 7) + "  " +
@@ -141,8 +141,8 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
   for (size_t i = 0; i < history.locations.size(); ++i) {
     const history_location& location = history.locations[i];
     if (location.place == history_place::rip_track) continue;
-    std::string line = cp437_text_to_utf8(location.code) + " " +
-                       padded(cp437_text_to_utf8(location.name), 22) + " " +
+    std::string line = cp437_to_utf8(location.code) + " " +
+                       padded(cp437_to_utf8(location.name), 22) + " " +
                        number(location.capacity, 2) +
                        (location.place == history_place::off_line ? " off line:" : " track:   ");
     for (const history_session& s : history.sessions) line += number(s.cars_at[i], 3);
@@ -154,7 +154,7 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
   if (!trains.empty()) {
     out += "\nTrains, from the kept paperwork: set-outs/pick-ups in each session, oldest first\n";
     for (const std::string& code : trains) {
-      std::string line = padded(cp437_text_to_utf8(code), 5);
+      std::string line = padded(cp437_to_utf8(code), 5);
       for (const history_session& s : history.sessions) {
         const history_train_work* train = train_of(s, code);
         line += padded(
@@ -178,8 +178,8 @@ std::string stats_text(const railroad_history& history, const bias_advice& advic
   auto names = [&](const std::vector<size_t>& which) {
     std::string list;
     for (size_t i : which)
-      list += (list.empty() ? "" : ", ") + cp437_text_to_utf8(history.locations[i].code) + " " +
-              cp437_text_to_utf8(history.locations[i].name);
+      list += (list.empty() ? "" : ", ") + cp437_to_utf8(history.locations[i].code) + " " +
+              cp437_to_utf8(history.locations[i].name);
     return list.empty() ? std::string("none") : list;
   };
   if (count >= static_cast<size_t>(advice_recent_sessions)) {
@@ -193,16 +193,16 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
   json document;
   document["format"] = stats_format_name;
   document["version"] = stats_format_version;
-  document["railroad"] = cp437_text_to_utf8(history.railroad_name);
+  document["railroad"] = cp437_to_utf8(history.railroad_name);
   document["customer_capacity"] = history.customer_capacity;
-  document["ended_by"] = cp437_text_to_utf8(history.ended_by);
+  document["ended_by"] = cp437_to_utf8(history.ended_by);
   json locations = json::array();
   for (size_t i = 0; i < history.locations.size(); ++i) {
     const history_location& l = history.locations[i];
-    locations.push_back({{"code", cp437_text_to_utf8(l.code)},
-                         {"station", cp437_text_to_utf8(l.station)},
-                         {"name", cp437_text_to_utf8(l.name)},
-                         {"train", cp437_text_to_utf8(l.train)},
+    locations.push_back({{"code", cp437_to_utf8(l.code)},
+                         {"station", cp437_to_utf8(l.station)},
+                         {"name", cp437_to_utf8(l.name)},
+                         {"train", cp437_to_utf8(l.train)},
                          {"capacity", l.capacity},
                          {"place", place_name(l.place)},
                          {"sessions_without_cars", history_sessions_without_cars(history, i)}});
@@ -212,14 +212,14 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
   for (const history_session& s : history.sessions) {
     json trains = json::array();
     for (const history_train_work& t : s.trains)
-      trains.push_back({{"code", cp437_text_to_utf8(t.code)},
-                        {"name", cp437_text_to_utf8(t.name)},
+      trains.push_back({{"code", cp437_to_utf8(t.code)},
+                        {"name", cp437_to_utf8(t.name)},
                         {"setouts", t.setouts},
                         {"pickups", t.pickups}});
     json session = {
         {"number", s.number},
-        {"file", cp437_text_to_utf8(s.file_name)},
-        {"date", cp437_text_to_utf8(s.date)},
+        {"file", cp437_to_utf8(s.file_name)},
+        {"date", cp437_to_utf8(s.date)},
         {"customer_cars", s.customer_cars},
         {"customer_percent", history_percent(s.customer_cars, history.customer_capacity)},
         {"yard_loads", s.yard_loads},
@@ -235,7 +235,7 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
   document["sessions"] = sessions;
   auto codes = [&](const std::vector<size_t>& which) {
     json list = json::array();
-    for (size_t i : which) list.push_back(cp437_text_to_utf8(history.locations[i].code));
+    for (size_t i : which) list.push_back(cp437_to_utf8(history.locations[i].code));
     return list;
   };
   document["advice"] = {{"given", advice.given},

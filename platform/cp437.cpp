@@ -61,11 +61,11 @@ char cp437_to_ascii(uint8_t b) {
   return static_cast<char>(b);
 }
 
-std::string cp437_text_to_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) out += unicode_to_utf8(cp437_to_unicode(static_cast<uint8_t>(ch)));
-  return out;
+std::string cp437_to_utf8(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (char ch : bytes) utf8 += unicode_to_utf8(cp437_to_unicode(static_cast<uint8_t>(ch)));
+  return utf8;
 }
 
 int cp437_from_unicode(char32_t cp) {
