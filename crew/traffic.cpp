@@ -128,8 +128,8 @@ std::string yard_chart(const railroad_history& history) {
   for (const history_session& s : sessions)
     for (const series& line : yard_series) top = std::max(top, line.value(s));
   top = (top + 9) / 10 * 10;
-  std::string svg = svg_open("Yard loads, yard empties and cars off line, by session",
-                             chart_height + 16);
+  std::string svg =
+      svg_open("Yard loads, yard empties and cars off line, by session", chart_height + 16);
   const double step = x_step(sessions.size());
   for (const series& line : yard_series) {
     std::string points;
@@ -138,14 +138,14 @@ std::string yard_chart(const railroad_history& history) {
       int v = line.value(sessions[i]);
       points += (points.empty() ? "" : " ") + fixed(x) + "," + std::to_string(y_of(v, top));
     }
-    svg += std::string("<polyline class=\"series ") + line.css + "\" points=\"" + points +
-           "\"/>\n";
+    svg += std::string("<polyline class=\"series ") + line.css + "\" points=\"" + points + "\"/>\n";
     for (size_t i = 0; i < sessions.size(); ++i) {
       double x = plot_left + step * (real(i) + 0.5);
       int v = line.value(sessions[i]);
       svg += std::string("<circle class=\"dot ") + line.css + "\" cx=\"" + fixed(x) + "\" cy=\"" +
-             std::to_string(y_of(v, top)) + "\" r=\"2.5\"><title>" + html_text(sessions[i].file_name) +
-             ": " + std::to_string(v) + " " + line.name + "</title></circle>\n";
+             std::to_string(y_of(v, top)) + "\" r=\"2.5\"><title>" +
+             html_text(sessions[i].file_name) + ": " + std::to_string(v) + " " + line.name +
+             "</title></circle>\n";
     }
     if (!sessions.empty()) {
       int v = line.value(sessions.back());
@@ -174,8 +174,8 @@ std::string track_chart(const railroad_history& history, size_t location) {
   for (const history_session& s : history.sessions) top = std::max(top, s.cars_at[location]);
   constexpr int width = 120, height = 30;
   std::string svg = "<svg class=\"spark\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(height) + "\" role=\"img\" aria-label=\"" +
-                    html_text(l.code) + " over the sessions\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+                    std::to_string(height) + "\" role=\"img\" aria-label=\"" + html_text(l.code) +
+                    " over the sessions\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   auto y = [&](int v) { return std::to_string(height - 3 - (height - 6) * v / top); };
   const size_t count = history.sessions.size();
   auto x = [&](size_t i) {
@@ -196,16 +196,19 @@ std::string track_chart(const railroad_history& history, size_t location) {
 
 std::string session_table(const railroad_history& history) {
   std::string html =
-      std::string("<table class=\"traffic\">\n<caption>Each session's car status file: the cars on "
-                  "the customer tracks, the loads and empties in the yard, the cars off line and "
-                  "on the RIP track</caption>\n<thead><tr><th scope=\"col\">File</th>"
-                  "<th scope=\"col\">Tracks (") +
-      std::to_string(history.customer_capacity) + ")</th>"
+      std::string(
+          "<table class=\"traffic\">\n<caption>Each session's car status file: the cars on "
+          "the customer tracks, the loads and empties in the yard, the cars off line and "
+          "on the RIP track</caption>\n<thead><tr><th scope=\"col\">File</th>"
+          "<th scope=\"col\">Tracks (") +
+      std::to_string(history.customer_capacity) +
+      ")</th>"
       "<th scope=\"col\">Loads</th><th scope=\"col\">Empty</th>"
       "<th scope=\"col\">Off line</th><th scope=\"col\">RIP</th></tr></thead>\n<tbody>\n";
   for (auto s = history.sessions.rbegin(); s != history.sessions.rend(); ++s) {
     html += "<tr><th scope=\"row\">" + std::to_string(s->number) + "<small class=\"date\">" +
-            html_text(s->date) + "</small></th><td>" + std::to_string(s->customer_cars) + "<small>" +
+            html_text(s->date) + "</small></th><td>" + std::to_string(s->customer_cars) +
+            "<small>" +
             std::to_string(history_percent(s->customer_cars, history.customer_capacity)) +
             " %</small></td><td>" + std::to_string(s->yard_loads) + "</td><td>" +
             std::to_string(s->yard_empties) + "</td><td>" + std::to_string(s->off_line) +
@@ -246,11 +249,12 @@ std::string advice_section(const traffic_view& view) {
             (advice.sessions == 1 ? " session" : " sessions") + " for " +
             std::to_string(advice.target_percent) + " % full tracks.";
   } else {
-    html += "Set the return bias (option 6) to <strong>" + std::to_string(advice.bias) +
-            "</strong>.";
+    html +=
+        "Set the return bias (option 6) to <strong>" + std::to_string(advice.bias) + "</strong>.";
   }
   std::string reason = advice.reason;
-  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
   html += "</p>\n<p>" + html_text(reason) + ".</p>\n<p class=\"sum\">" +
           html_text(advice.arithmetic) + "</p>\n";
   auto names = [&](const std::vector<size_t>& which) {
@@ -306,8 +310,10 @@ std::shared_ptr<const traffic_view> traffic_read(const std::string& folder,
 
 void traffic_page(const traffic_view& view, crew_reply& reply) {
   const railroad_history& history = view.history;
-  std::string name = history.railroad_name.empty() ? "Crew paperwork" : html_text(history.railroad_name);
-  std::string html = crew_page_start(view.etag, "Traffic \xC2\xB7 " + name, "/traffic", "index traffic");
+  std::string name =
+      history.railroad_name.empty() ? "Crew paperwork" : html_text(history.railroad_name);
+  std::string html =
+      crew_page_start(view.etag, "Traffic \xC2\xB7 " + name, "/traffic", "index traffic");
   html += "<nav><a href=\"/\">All sessions</a></nav>\n<h1>Traffic</h1>\n";
   html += "<p class=\"session\">" + name + "</p>\n";
   reply.status = 200;

@@ -1,15 +1,13 @@
 // The stats subcommand: reads the history of the railroad in the current folder, works out the
 // advice and prints the report in the format asked for. Errors in the command line end with
 // status 2, a railroad that cannot be read with status 1, each with one message on stderr.
-#include <vector>
-
-#include "data-tool/commands.h"
-
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data-tool/commands.h"
 #include "history/advice.h"
 #include "history/history.h"
 #include "history/stats_output.h"

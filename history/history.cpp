@@ -175,7 +175,8 @@ bool read_everything(const std::string& folder, int most, railroad_history& hist
   const int start = number;
   for (;;) {
     if (static_cast<int>(newest_first.size()) >= most) {
-      history.ended_by = "at most " + std::to_string(most) + " sessions asked for";
+      history.ended_by =
+          std::to_string(most) + (most == 1 ? " session" : " sessions") + " asked for";
       break;
     }
     history_session session;

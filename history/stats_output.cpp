@@ -247,6 +247,8 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
                         {"now_percent", advice.now_percent},
                         {"trend", advice.trend},
                         {"setouts", advice.setouts},
+                        {"shift", advice.shift},
+                        {"drift", advice.drift},
                         {"reason", advice.reason},
                         {"arithmetic", advice.arithmetic},
                         {"empty_customers", codes(advice.empty_customers)},
