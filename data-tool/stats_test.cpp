@@ -2,11 +2,11 @@
 // standard output, and every mistake in the command line or the folder told on standard error
 // with its exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "crvnta/testing/program_fixture.h"
 

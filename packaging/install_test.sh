@@ -21,6 +21,7 @@ expected=$(
   for f in README.md copyright changelog.gz; do echo "share/doc/crvnta/$f"; done
   echo share/lintian/overrides/crvnta
   echo share/crvnta/crvnta-data.schema.json
+  echo share/crvnta/stats.schema.json
   for f in "$source"/manual/* "$source"/railroad/*; do
     echo "share/crvnta/$(basename "$(dirname "$f")")/$(basename "$f")"
   done
