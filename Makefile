@@ -1,5 +1,6 @@
 # The everyday commands. `make run` starts crvnta on a working copy of the sample railroad,
-# `make manual` starts velloma on the manual, `make test` builds and runs every test.
+# `make manual` starts velloma on the manual, `make test` builds and runs every test. Each first
+# installs the Debian packages it needs that the machine lacks (packaging/*-depends).
 BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
@@ -13,14 +14,25 @@ CMAKE_ARGS ?=
 MAKEFLAGS  += --no-print-directory
 
 .PHONY: all build run manual install package test test-fast test-sanitize fuzz bench format \
-        format-check clean
+        format-check clean depends-build depends-test
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+# The Debian packages each target needs are listed in packaging/; what this machine lacks of them
+# is installed first (through sudo when not root), and nothing runs when nothing is missing.
+BUILD_DEPENDS := packaging/build-depends
+TEST_DEPENDS  := packaging/test-depends
+depends-build:
+	@bash packaging/install-depends.sh "make $(or $(MAKECMDGOALS),build)" $(BUILD_DEPENDS)
+
+depends-test:
+	@bash packaging/install-depends.sh "make $(or $(MAKECMDGOALS),test)" $(BUILD_DEPENDS) \
+	  $(TEST_DEPENDS)
+
+$(BUILD)/CMakeCache.txt: | depends-build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON $(CMAKE_ARGS)
 
-build: $(BUILD)/CMakeCache.txt
+build: depends-build $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The working copies are made once, so runs never change the tracked sample files.
@@ -48,33 +60,33 @@ package: build
 
 test: test-fast test-sanitize fuzz
 
-test-fast: build
+test-fast: depends-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
+$(ASAN_BUILD)/CMakeCache.txt: | depends-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWARNINGS_AS_ERRORS=ON \
 	  -DBUILD_BENCHMARKS=OFF $(CMAKE_ARGS)
 
-test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
+test-sanitize: $(ASAN_BUILD)/CMakeCache.txt | depends-test
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The readers under libFuzzer, in a clang build of only the libraries and the fuzz targets.
-$(FUZZ_BUILD)/CMakeCache.txt:
+$(FUZZ_BUILD)/CMakeCache.txt: | depends-test
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DWARNINGS_AS_ERRORS=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
 
-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt | depends-test
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_RUNS)
 
-bench: build
+bench: depends-test build
 	bench/run-all.sh $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-format-check:
+format-check: | depends-test
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:

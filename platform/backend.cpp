@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ class silent_speaker : public speaker_device {
 };
 
 std::unique_ptr<key_source> keys;
-std::unique_ptr<printer_sink> printer;
 std::unique_ptr<speaker_device> speaker;
 std::unique_ptr<clock_source> clock_;
 std::unique_ptr<display> display_;
@@ -62,7 +62,7 @@ void backend_set_keys(key_source* k) {
   keys.reset(k);
 }
 void backend_set_printer(printer_sink* p) {
-  printer.reset(p);
+  printer_use_sink(p);
 }
 void backend_set_speaker(speaker_device* sp) {
   speaker.reset(sp);
@@ -77,10 +77,6 @@ void backend_set_display(display* d) {
 key_source& backend_keys() {
   if (!keys) keys = std::make_unique<no_keys>();
   return *keys;
-}
-printer_sink& backend_printer() {
-  if (!printer) printer.reset(lpt1_printer_from_setting());
-  return *printer;
 }
 speaker_device& backend_speaker() {
   if (!speaker) speaker = std::make_unique<silent_speaker>();

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device_fault.h"
-#include "platform/printer.h"
+#include "platform/printer_sinks.h"
 
 /// Where key codes come from.
 class key_source {
@@ -20,22 +19,6 @@ class key_source {
   virtual bool key_waiting() = 0;
   /// Drops the keys waiting now.
   virtual void discard() = 0;
-};
-
-/// Where print jobs go.
-class printer_sink {
- public:
-  virtual ~printer_sink() = default;
-  /// `piece` is about to join `job` (the job so far, without it). A sink that delivers as the
-  /// job goes writes it now; false on a fault, and the piece does not join the job.
-  virtual bool add(const print_job& job, const print_piece& piece, device_fault& fault) = 0;
-  /// The job is complete: a sink that delivers whole jobs hands it over now. False on a fault;
-  /// the job is offered again whole.
-  virtual bool end_job(const print_job& job, device_fault& fault) = 0;
-  /// The job is dropped undelivered; the sink forgets it.
-  virtual void abandon() {}
-  /// True when the set-up codes reach the paper as bytes.
-  virtual bool sends_codes() const { return true; }
 };
 
 class speaker_device {
@@ -68,7 +51,8 @@ class display {
 };
 
 /// Installs backends; each takes ownership and replaces the one before. Null restores the
-/// default (no display, no keys, a silent speaker, the system clock, the LPT1 printer).
+/// default (no display, no keys, a silent speaker, the system clock, the LPT1 printer). The
+/// printer's sink is handed on to the printer, which keeps it (printer_use_sink()).
 void backend_set_keys(key_source* keys);
 void backend_set_printer(printer_sink* printer);
 void backend_set_speaker(speaker_device* speaker);
@@ -76,14 +60,11 @@ void backend_set_clock(clock_source* clock);
 void backend_set_display(display* display);
 
 key_source& backend_keys();
-printer_sink& backend_printer();
 speaker_device& backend_speaker();
 clock_source& backend_clock();
 /// Null when nothing draws the screen (the tests).
 display* backend_display();
 
-/// The printer the settings LPT1, LPT1_FORMAT and LPT1_PAPER describe.
-printer_sink* lpt1_printer_from_setting();
 /// A speaker heard through the system's sound server; null when the build has no sound support
 /// or no server can be reached (the caller then keeps the silent speaker).
 speaker_device* audible_speaker_new();

@@ -6,4 +6,5 @@ void device_fault_set(device_fault& fault, const std::string& device, int err) {
   fault.device = device;
   fault.code = err & 0x0F;
   fault.reason = std::strerror(err);
+  fault.error = err;
 }

@@ -25,22 +25,6 @@ bool fail(device_fault& fault, const std::string& folder, const std::string& wha
   return false;
 }
 
-// Makes `folder` and its missing parents; true when it is a directory afterwards.
-bool make_folder(const std::string& folder, int& err) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) {
-    err = ENOTDIR;
-    return S_ISDIR(st.st_mode);
-  }
-  const size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !make_folder(folder.substr(0, slash), err))
-    return false;
-  file_step();
-  if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  err = errno;
-  return false;
-}
-
 // Gives `from` the name `to` unless `to` exists: 0, or the error (EEXIST when the name is
 // taken).
 int rename_no_replace(const std::string& from, const std::string& to) {
@@ -56,16 +40,17 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool file_write_new(const std::string& folder, std::string_view base, std::string_view extension,
-                    std::string_view bytes, std::string& written, device_fault& fault) {
+                    std::string_view bytes, std::string& written, device_fault& fault,
+                    new_file_folder whose) {
   std::vector<std::string> paths;
-  if (!file_write_new_set(folder, base, {{extension, bytes}}, paths, fault)) return false;
+  if (!file_write_new_set(folder, base, {{extension, bytes}}, paths, fault, whose)) return false;
   written = paths.front();
   return true;
 }
 
 bool file_write_new_set(const std::string& folder, std::string_view base,
                         const std::vector<new_file_part>& parts, std::vector<std::string>& written,
-                        device_fault& fault) {
+                        device_fault& fault, new_file_folder whose) {
   const std::string name(base);
   if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos)
     return fail(fault, folder, "\"" + name + "\"", EINVAL);
@@ -74,8 +59,13 @@ bool file_write_new_set(const std::string& folder, std::string_view base,
       return fail(fault, folder, "\"" + name + std::string(part.extension) + "\"", EINVAL);
   }
   const std::string dir = folder.empty() ? "." : folder;
-  int err = 0;
-  if (!make_folder(dir, err)) return fail(fault, folder, dir, err);
+  std::string why;
+  int err = make_folder(dir, whose == new_file_folder::named, why);
+  if (err != 0) {
+    device_fault_set(fault, folder, err);
+    fault.reason = why;
+    return false;
+  }
 
   std::vector<std::string> temps;
   auto remove_all = [](const std::vector<std::string>& paths) {

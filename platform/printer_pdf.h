@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/printer.h"
+#include "platform/print_job.h"
 #include "platform/settings.h"
 
 /// Renders `job` as a PDF document into `pdf`. False, with `error` in words, when the PDF

@@ -54,7 +54,6 @@ void console_reset() {
   last_key.clear();
   menu_choice = 0;
   key_wait_counter = 0;
-  last_device_fault = device_fault{};
   random_reset();
 }
 

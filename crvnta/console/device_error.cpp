@@ -8,8 +8,6 @@
 #include "crvnta/console/number_text.h"
 #include "platform/screen.h"
 
-device_fault last_device_fault;
-
 namespace {
 
 // The window and cursor of the caller's output, kept while the status line is written.
@@ -58,11 +56,21 @@ void restore_status_row(const saved_status_row& saved) {
   screen_background(back);
 }
 
+// The reason stands where the status line's texts stand (column 20); a longer one starts at the
+// bar's left end instead, so that all of its 76 columns can hold it.
 void show_reason(const std::string& reason) {
   const output_place place = save_place();
   std::string saved_message = message_line;
-  message_line = reason.substr(0, 58);
+  message_line = reason.size() <= 58 ? reason : std::string();
   show_status();
+  if (reason.size() > 58) {
+    set_text_window(25, 25);
+    colour_reversed();
+    locate(25, 3);
+    screen_write(reason.substr(0, 76));
+    set_text_window(1, 24);
+    colour_normal();
+  }
   message_line = saved_message;
   restore_place(place);
 }
@@ -70,7 +78,6 @@ void show_reason(const std::string& reason) {
 }  // namespace
 
 void device_error_screen(const device_fault& fault) {
-  last_device_fault = fault;
   saved_status_row saved = save_status_row();
   if (!fault.reason.empty()) show_reason(fault.reason);
   colour_warning();

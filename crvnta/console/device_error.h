@@ -7,9 +7,6 @@
 
 #include "platform/device_fault.h"
 
-/// The device name and code of the most recent device fault of the run (the tests read it).
-extern device_fault last_device_fault;
-
 /// Shows "Error in device ..." at the cursor and waits for a key; Ctrl-C ends the program.
 void device_error_screen(const device_fault& fault);
 

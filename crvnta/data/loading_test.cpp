@@ -117,6 +117,9 @@ TEST_F(SampleRailroad, LoadsARailroadWorthRunning) {
         << location_table[i].customer_code;
   for (int w = 1; w <= waybill_count; ++w) {
     waybill_lookup(w);
+    // The printed lists set the consignee right after the commodity: a full field runs into it.
+    EXPECT_EQ(current_waybill.commodity.back(), ' ')
+        << "waybill " << w << ": " << current_waybill.commodity;
     int empties = 0;
     for (int car = 1; car <= car_count; ++car)
       if (car_status_table[car].status == "YE" &&

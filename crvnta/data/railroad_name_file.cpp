@@ -1,9 +1,11 @@
 // RLRDNAME.DAT: the railroad name, the customer calls per session and the printer set-up codes.
 // Records 1 to 10 stand in order, each numbered in columns 1-3 with its text in columns 5-39;
 // lines numbered 0 (comments) or 123 (a column ruler) are skipped.
+#include <cerrno>
 #include <string>
 
 #include "crvnta/console/console.h"
+#include "crvnta/console/device_error.h"
 #include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
@@ -55,7 +57,14 @@ void read_railroad_name_file() {
   emit_line();
   for (std::string& record : railroad_name_data.records) record.clear();
   text_file file;
-  data_file_open(file, "RLRDNAME.DAT");
+  // The first file of the railroad: where it is missing, the folder is most likely not a
+  // railroad's at all, and the status line says how to make one.
+  device_retry([&](device_fault& fault) {
+    if (file_open(file, "RLRDNAME.DAT", file_mode::read, fault)) return true;
+    if (fault.error == ENOENT)
+      fault.reason = "RLRDNAME.DAT missing: no railroad here; crvnta-new-railroad FOLDER makes one";
+    return false;
+  });
   data_file_read_lines(file, railroad_name_file_line);
   railroad_name_file_finish();
   data_file_close(file);

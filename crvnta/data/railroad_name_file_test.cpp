@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "crvnta/console/number_text.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/testing/test_platform.h"
@@ -112,6 +114,46 @@ TEST_F(RailroadNameFile, NulBytesLongLinesAndGarbageReadAsTheFieldsTheyFill) {
   EXPECT_TRUE(reader_ends_program(read_railroad_name_file)) << "299 lines: no such record";
   EXPECT_EQ(railroad_name_data.records[1], std::string("\0\xff", 2) + std::string(33, 'Z'));
   EXPECT_EQ(railroad_name_data.records[2], "7\xb0");
+}
+
+// A folder without the railroad's first file is most likely no railroad at all: the status line
+// says so after the cause, and how to make one. Another fault shows only its cause.
+TEST_F(RailroadNameFile, AMissingFileNamesTheCommandThatMakesARailroad) {
+  struct {
+    const char* name;
+    bool directory;
+    int code;
+    int column;  // of the reason on row 25
+    std::string reason;
+  } cases[] = {
+      {"missing", false, 2, 3,
+       "RLRDNAME.DAT missing: no railroad here; crvnta-new-railroad FOLDER makes one"},
+      {"a directory", true, 5, 20, "RLRDNAME.DAT: a directory, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reader_test_start();
+    std::filesystem::remove_all("RLRDNAME.DAT");
+    if (c.directory) std::filesystem::create_directory("RLRDNAME.DAT");
+    const size_t shots_before = test_screen_at_keys().size();
+    test_keys_type("\r");
+    test_keys_on_take([](size_t) {
+      std::filesystem::remove_all("RLRDNAME.DAT");
+      test_write_file("RLRDNAME.DAT", crlf_lines({"  1 A", "  2 1"}));
+    });
+    EXPECT_FALSE(reader_ends_program(read_railroad_name_file));
+    ASSERT_EQ(test_screen_at_keys().size(), shots_before + 1) << "one retry";
+    const screen_snapshot& shot = test_screen_at_keys().back();
+    EXPECT_EQ(shot.row_trimmed(3), "Error in device RLRDNAME.DAT code is" + number_text(c.code) +
+                                       "  <^C> to abort or <ENTER> to try again");
+    std::string row25 = std::string(c.column - 1, ' ') + c.reason;
+    row25.resize(80, ' ');
+    EXPECT_EQ(shot.row(25), row25);
+    EXPECT_EQ(shot.text(25, 3), colour_blue) << "blue on white, as the status line";
+    EXPECT_EQ(shot.back(25, 3), colour_white);
+    EXPECT_EQ(test_screen_row(25), std::string(80, ' ')) << "the status line as it was";
+    EXPECT_EQ(railroad_name_data.railroad_name, "A");
+  }
 }
 
 }  // namespace

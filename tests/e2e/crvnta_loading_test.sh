@@ -3,7 +3,7 @@
 # their lines and stars (held on the screen by the device error notice while LASTRUN.FIL is
 # missing), asks for the car status file and loads it; the second data command only asks for
 # the car status file. A bad data file ends the program after its error text and a key, and
-# Ctrl-C at the notice ends it at once.
+# Ctrl-C at the notice ends it at once. In an empty folder the notice says there is no railroad.
 # Usage: crvnta_loading_test.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/tmux_helper.sh"
 e2e_require_tmux
@@ -77,6 +77,23 @@ e2e_keys x
 e2e_expect_exit 1
 e2e_expect_tty_restored
 e2e_expect_prompt
+
+# Started in an empty folder: the notice at the first data file, and the status line says the
+# folder holds no railroad and how to make one; with the railroad put there, Enter loads it.
+e2e_tmux kill-server >/dev/null 2>&1
+work=$(e2e_workdir)
+e2e_start "$work" "$build/crvnta"
+e2e_wait_for "HALVORN CARVANTA"
+e2e_keys 1
+e2e_wait_for "Error in device RLRDNAME.DAT code is 2"
+e2e_expect_screen_line 8 "reading in the RAILROAD NAME DATA FILE"
+e2e_expect_screen_line 9 "Error in device RLRDNAME.DAT code is 2  <^C> to abort or <ENTER> to try again"
+e2e_expect_screen_line 25 "  RLRDNAME.DAT missing: no railroad here; crvnta-new-railroad FOLDER makes one"
+cp "$source"/railroad/* "$work"/
+e2e_keys Enter
+e2e_wait_for "Load the CRVNTA.1 file <RET>, or name another:"
+e2e_keys C-c
+e2e_expect_exit 130
 
 # Ctrl-C at the device error notice ends the program with the terminal as it was.
 e2e_tmux kill-server >/dev/null 2>&1

@@ -1,0 +1,178 @@
+// The four sinks and the choice among them. Every fault a sink reports is on the device LPT1.
+//   - a file (raw or text): each piece is appended as it comes, so a fault is seen by the write
+//     that met it, and a write cut short is taken back off the file before the retry;
+//   - a command ("|command", any format): the whole job, rendered, goes to a new run of the
+//     command (print_command.h) when the job ends; a run that fails is reported with the last
+//     line the command wrote to its error output, and the retry runs the command again with the
+//     whole job;
+//   - a folder (pdf): the whole job becomes a new PDF file there when the job ends;
+//   - a setting that means nothing: every job fails with the setting's error.
+#include "platform/printer_sinks.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/fd_write.h"
+#include "platform/new_file.h"
+#include "platform/print_command.h"
+#include "platform/printer_render.h"
+#include "platform/settings.h"
+
+namespace {
+
+const char* const printer_device = "LPT1";
+
+bool fail(device_fault& fault, int err, const std::string& reason) {
+  device_fault_set(fault, printer_device, err);
+  fault.reason = reason;
+  return false;
+}
+
+// Appends each piece to the file as it comes.
+class file_printer : public printer_sink {
+ public:
+  file_printer(std::string path, print_format format) : path_(std::move(path)), format_(format) {}
+  ~file_printer() override { close_file(); }
+  bool add(const print_job&, const print_piece& piece, device_fault& fault) override {
+    text_render_state next = state_;
+    const std::string bytes =
+        format_ == print_format::raw ? print_piece_raw(piece) : print_piece_text(piece, next);
+    if (!bytes.empty()) {
+      if (fd_ < 0) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd_ < 0) return fail_here(fault);
+      }
+      // A write cut short by a full disk has put part of the bytes in the file; they are taken
+      // back, so the retry of the same write prints them once.
+      const off_t before = ::lseek(fd_, 0, SEEK_END);
+      if (!fd_write_or_take_back(fd_, bytes, before)) return fail_here(fault);
+    }
+    state_ = next;
+    return true;
+  }
+  bool end_job(const print_job&, device_fault& fault) override {
+    state_ = text_render_state{};
+    if (fd_ < 0) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail_here(fault);
+    return true;
+  }
+  void abandon() override {
+    state_ = text_render_state{};
+    close_file();
+  }
+  bool sends_codes() const override { return format_ == print_format::raw; }
+
+ private:
+  bool fail_here(device_fault& fault) {
+    const int err = errno;
+    close_file();
+    return fail(fault, err, path_ + ": " + std::strerror(err));
+  }
+  void close_file() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  std::string path_;
+  print_format format_;
+  text_render_state state_;
+  int fd_ = -1;
+};
+
+// Each job, whole and rendered, to a new run of the command.
+class command_printer : public printer_sink {
+ public:
+  command_printer(std::string command, print_format format, paper_size paper)
+      : command_(std::move(command)), format_(format), paper_(paper) {}
+  bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
+  bool end_job(const print_job& job, device_fault& fault) override {
+    if (job.pieces.empty() || (format_ != print_format::raw && !print_job_has_text(job)))
+      return true;
+    std::string bytes, error;
+    if (!print_job_render(job, format_, paper_, bytes, error)) return fail(fault, EIO, error);
+    const print_command_result run = print_command_run(command_, bytes);
+    if (!run.started)
+      return fail(fault, run.start_error, "|" + command_ + ": " + std::strerror(run.start_error));
+    std::string cause;
+    int err = EIO;
+    if (WIFSIGNALED(run.status)) {
+      const int sig = WTERMSIG(run.status);
+      cause = "killed by signal " + std::to_string(sig);
+      err = EINTR;
+    } else if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 127) {
+      cause = "cannot start the command";
+      err = ENOENT;
+    } else if (WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) {
+      cause = "exit status " + std::to_string(WEXITSTATUS(run.status));
+    } else if (!run.all_taken) {
+      cause = "the command did not read the whole job";
+      err = EPIPE;
+    } else {
+      return true;
+    }
+    const std::string& line = run.last_error_line;
+    return fail(fault, err, line.empty() ? "|" + command_ + ": " + cause : cause + ": " + line);
+  }
+  bool sends_codes() const override { return format_ == print_format::raw; }
+
+ private:
+  std::string command_;
+  print_format format_;
+  paper_size paper_;
+};
+
+// Each job as its own PDF file in the folder.
+class folder_printer : public printer_sink {
+ public:
+  folder_printer(std::string folder, paper_size paper, new_file_folder whose)
+      : folder_(std::move(folder)), paper_(paper), whose_(whose) {}
+  bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
+  bool end_job(const print_job& job, device_fault& fault) override {
+    if (!print_job_has_text(job)) return true;
+    std::string bytes, error, written;
+    if (!print_job_render(job, print_format::pdf, paper_, bytes, error))
+      return fail(fault, EIO, error);
+    if (file_write_new(folder_, job.name, ".pdf", bytes, written, fault, whose_)) return true;
+    fault.device = printer_device;
+    return false;
+  }
+  bool sends_codes() const override { return false; }
+
+ private:
+  std::string folder_;
+  paper_size paper_;
+  new_file_folder whose_;  // PRINTOUT is the program's own folder; LPT1's is the user's
+};
+
+// A setting that means nothing: every job fails with its words, and nothing is lost.
+class misconfigured_printer : public printer_sink {
+ public:
+  explicit misconfigured_printer(std::string error) : error_(std::move(error)) {}
+  bool add(const print_job&, const print_piece&, device_fault& fault) override {
+    return fail(fault, EINVAL, error_);
+  }
+  bool end_job(const print_job& job, device_fault& fault) override {
+    return job.pieces.empty() || fail(fault, EINVAL, error_);
+  }
+
+ private:
+  std::string error_;
+};
+
+}  // namespace
+
+printer_sink* lpt1_printer_from_setting() {
+  const printer_settings s = printer_settings_read();
+  if (!s.error.empty()) return new misconfigured_printer(s.error);
+  if (s.to_command) return new command_printer(s.target, s.format, s.paper);
+  if (s.format == print_format::pdf)
+    return new folder_printer(s.target, s.paper,
+                              s.default_target ? new_file_folder::own : new_file_folder::named);
+  return new file_printer(s.target, s.format);
+}
