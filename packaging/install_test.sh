@@ -18,13 +18,14 @@ root=$dest$prefix
 expected=$(
   for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do echo "bin/$f"; done
   for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
-  echo share/doc/crvnta/README.md
+  for f in README.md copyright changelog.gz; do echo "share/doc/crvnta/$f"; done
+  echo share/lintian/overrides/crvnta
   echo share/crvnta/paperwork.schema.json
   for f in "$source"/manual/* "$source"/railroad/*; do
     echo "share/crvnta/$(basename "$(dirname "$f")")/$(basename "$f")"
   done
 )
-got=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -v '^share/doc/crvnta/copyright$' | sort)
+got=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$got" = "$(sort <<<"$expected")" ] ||
   e2e_fail "the installed files differ: $(diff <(sort <<<"$expected") - <<<"$got")"
 diff -r "$source/manual" "$root/share/crvnta/manual" >/dev/null || e2e_fail "the installed manual differs"
