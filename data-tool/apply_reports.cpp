@@ -153,8 +153,8 @@ void move_car(car_change& change) {
 
 // The journal whose reports go into the current car status file: its session's own, or the
 // one whose reports were applied last into this very file.
-bool find_journal(int number, const std::string& current, journal_contents& contents,
-                  int& session, std::string& error) {
+bool find_journal(int number, const std::string& current, journal_contents& contents, int& session,
+                  std::string& error) {
   bool exists = false;
   if (!journal_read(".", number, contents, exists, error)) return false;
   if (exists) {
@@ -253,8 +253,8 @@ int data_apply_reports(const std::vector<std::string>& args) {
     return 1;
   }
   if (session == 0) {
-    std::printf("No crew reports for %s: %s/%s does not exist.\n", current.c_str(),
-                journal_folder, journal_file_name(number).c_str());
+    std::printf("No crew reports for %s: %s/%s does not exist.\n", current.c_str(), journal_folder,
+                journal_file_name(number).c_str());
     return 0;
   }
   for (const std::string& damage : contents.damaged)
@@ -264,7 +264,8 @@ int data_apply_reports(const std::vector<std::string>& args) {
   // The floor reports not applied yet, car by car, in the order of their first report.
   std::vector<int> applied;
   for (const journal_report& r : contents.reports)
-    if (r.kind == journal_kind::applied) applied.insert(applied.end(), r.reports.begin(), r.reports.end());
+    if (r.kind == journal_kind::applied)
+      applied.insert(applied.end(), r.reports.begin(), r.reports.end());
   std::vector<car_change> changes;
   std::map<std::string, size_t> index;
   for (const journal_report& r : contents.reports) {
@@ -285,7 +286,8 @@ int data_apply_reports(const std::vector<std::string>& args) {
       if (r.finding != change.latest.front().finding || r.at != change.latest.front().at)
         change.conflict = true;
     }
-    if (!change.latest.empty() && (!change.conflict || latest)) change.chosen = &change.latest.back();
+    if (!change.latest.empty() && (!change.conflict || latest))
+      change.chosen = &change.latest.back();
     if (!change.chosen) continue;
     change.table_car = find_car_by_number(journal_car_number(change.car));
     if (change.table_car == 0) {
@@ -307,8 +309,8 @@ int data_apply_reports(const std::vector<std::string>& args) {
     std::string moved = journal_car_key(c.reporting_marks.view(), c.car_number.view());
     if (moved != change.car) moved += " (reported as " + change.car + ")";
     std::printf("  %-12s from %s to %s (%s), reported by %s at %s\n", moved.c_str(),
-                change.from.c_str(), change.to.c_str(), finding_words(r).c_str(),
-                r.phone.c_str(), local_clock(r.time).c_str());
+                change.from.c_str(), change.to.c_str(), finding_words(r).c_str(), r.phone.c_str(),
+                local_clock(r.time).c_str());
   }
   if (moves == 0) std::printf("  no car moves\n");
   bool conflicts = false;
@@ -356,8 +358,8 @@ int data_apply_reports(const std::vector<std::string>& args) {
   std::vector<journal_report> others;
   if (!journal_open(".", session, writer, again, error) ||
       !journal_append(writer, mark, others, error)) {
-    data_tool_say("stored " + car_status_file_name + ", but could not mark the reports applied: " +
-                  error);
+    data_tool_say("stored " + car_status_file_name +
+                  ", but could not mark the reports applied: " + error);
     journal_close(writer);
     return 1;
   }

@@ -1,7 +1,6 @@
 // apply-reports on the sample railroad, run as the built program: the moves it stores, the
 // conflicts it leaves, the marks that make a second run change nothing, and the lock.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,8 +48,8 @@ class ApplyReports : public program_test {
 
   static run_result run(const std::string& args, const std::string& input = "") {
     test_write_file("input.txt", input);
-    std::string command = std::string(CRVNTA_DATA) + " apply-reports " + args +
-                          " <input.txt >out.txt 2>err.txt";
+    std::string command =
+        std::string(CRVNTA_DATA) + " apply-reports " + args + " <input.txt >out.txt 2>err.txt";
     run_result result;
     int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -81,22 +80,23 @@ class ApplyReports : public program_test {
 };
 
 TEST_F(ApplyReports, MovesTheReportedCarsAsTheInventoryCorrectionDoesAndOnlyOnce) {
-  floor("Anna", "OVR 2003", floor_finding::not_found);      // at PAW, not found there
+  floor("Anna", "OVR 2003", floor_finding::not_found);        // at PAW, not found there
   floor("Bert", "CWR 4030", floor_finding::found_at, "PAW");  // in the yard, found at PAW
-  floor("Anna", "CWR 4004", floor_finding::bad_order);      // at PAW, bad-ordered
-  floor("Anna", "CWR 4004", floor_finding::bad_order);      // sent twice: one move
-  floor("Cleo", "TVN 9999", floor_finding::bad_order);      // no such car
+  floor("Anna", "CWR 4004", floor_finding::bad_order);        // at PAW, bad-ordered
+  floor("Anna", "CWR 4004", floor_finding::bad_order);        // sent twice: one move
+  floor("Cleo", "TVN 9999", floor_finding::bad_order);        // no such car
 
   run_result first = run("--yes");
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "");
   EXPECT_EQ(test_read_file("LASTRUN.FIL"), "CRVNTA.2\r\n");
-  EXPECT_EQ(changed_cars("CRVNTA.2"),
-            (std::vector<std::string>{
-                "BOXCAR  CWR   4004    53 MBM PAW    DR    > BOXCAR  CWR   4004       --- RIP    DR   ",
-                "BOXCAR  CWR   4030                  YE    > BOXCAR  CWR   4030       --- PAW    DR   ",
-                "BOXCAR  OVR   2003    53 MBM PAW    DR    > BOXCAR  OVR   2003           PAW    YE   ",
-            }));
+  EXPECT_EQ(
+      changed_cars("CRVNTA.2"),
+      (std::vector<std::string>{
+          "BOXCAR  CWR   4004    53 MBM PAW    DR    > BOXCAR  CWR   4004       --- RIP    DR   ",
+          "BOXCAR  CWR   4030                  YE    > BOXCAR  CWR   4030       --- PAW    DR   ",
+          "BOXCAR  OVR   2003    53 MBM PAW    DR    > BOXCAR  OVR   2003           PAW    YE   ",
+      }));
   EXPECT_NE(first.out.find("  OVR 2003     from PAW HARBOR WAREHOUSE CO. to the yard (YE) (not "
                            "found), reported by Anna at "),
             std::string::npos)
@@ -152,11 +152,12 @@ TEST_F(ApplyReports, ConflictingReportsLeaveTheCarUnlessTheLatestIsAskedFor) {
   EXPECT_EQ(latest.status, 0) << latest.err;
   EXPECT_NE(latest.out.find("Conflicting reports, the latest taken (--latest):"),
             std::string::npos);
-  EXPECT_EQ(changed_cars("CRVNTA.3"),
-            (std::vector<std::string>{
-                "BOXCAR  CWR   4030                  YE    > BOXCAR  CWR   4030       --- PAW    DR   ",
-                "BOXCAR  OVR   2003    53 MBM PAW    DR    > BOXCAR  OVR   2003       --- PAF    DR   ",
-            }));
+  EXPECT_EQ(
+      changed_cars("CRVNTA.3"),
+      (std::vector<std::string>{
+          "BOXCAR  CWR   4030                  YE    > BOXCAR  CWR   4030       --- PAW    DR   ",
+          "BOXCAR  OVR   2003    53 MBM PAW    DR    > BOXCAR  OVR   2003       --- PAF    DR   ",
+      }));
 }
 
 TEST_F(ApplyReports, AsksFirstAndIsRefusedWhileCrvntaRuns) {
