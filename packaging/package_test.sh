@@ -33,8 +33,9 @@ fi
 
 tree=$e2e_tmp/tree
 dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"
-for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-manual bin/crvnta-new-railroad \
-  share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz share/man/man1/crvnta-crew.1.gz \
+for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-data bin/crvnta-manual \
+  bin/crvnta-new-railroad share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz \
+  share/man/man1/crvnta-crew.1.gz share/man/man1/crvnta-data.1.gz share/crvnta/crvnta-data.schema.json \
   share/doc/crvnta/README.md; do
   [ -f "$tree/usr/$f" ] || e2e_fail "the package lacks /usr/$f"
 done
@@ -82,7 +83,7 @@ trap 'cleanup_package; e2e_cleanup' EXIT
 apt_get install --no-install-recommends "$deb" >"$e2e_tmp/apt.log" 2>&1 ||
   e2e_fail "apt-get install failed: $(tail -5 "$e2e_tmp/apt.log")"
 
-for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
+for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
   [ "$(/usr/bin/$f --version </dev/null 2>&1)" = "$f $version" ] || e2e_fail "/usr/bin/$f --version"
 done
 man -w crvnta 2>/dev/null | grep -q '^/usr/share/man/man1/crvnta.1.gz$' || e2e_fail "man does not find crvnta(1)"

@@ -1,86 +1,25 @@
-// The chapter viewer. The buffer THING holds up to 400 consecutive lines of INFILE; buffer line k
-// is chapter line k + FILECOUNT - 400. INFILE always stands just after the last line the buffer
-// read, so a forward move reads on sequentially. A backward move seeks to where its 300-line step
-// began, found in an index recorded on the way forward, instead of reading from the top again.
-// The text area is rows 1-24 in the reading colours; the status bar is row 25.
-#include "velloma/viewer.h"
+// The chapter viewer. The text area is rows 1-24 in the reading colours, showing the buffer
+// line DC on its bottom row; the status bar is row 25. Each key runs through the key tables.
+#include "velloma/viewer/viewer.h"
 
 #include <string>
-#include <vector>
 
-#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "velloma/crt.h"
-#include "velloma/helpers.h"
+#include "velloma/chapter/book.h"
+#include "velloma/chapter/print.h"
+#include "velloma/chapter/search.h"
+#include "velloma/chapter/status_bar.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
-#include "velloma/print.h"
-#include "velloma/reader.h"
-#include "velloma/search.h"
+#include "velloma/toolkit/crt.h"
+#include "velloma/toolkit/helpers.h"
 
-pstring<80> THING[buffer_lines + 1];
-int16_t DC = 0, LIMIT = 0, REDUCE = 0, AMOUNT = 0;
-int64_t FILECOUNT = 0;
-bool MORE = false, LESS = false;
+int16_t AMOUNT = 0;
 
 namespace {
 
-constexpr int16_t no_limit = 30000;  // LIMIT while the chapter's end lies beyond the buffer
-constexpr int step_lines = 300;      // lines by which the buffer moves
 constexpr int text_rows = 24;
-
-const char status_text[] =
-    "     Use arrows & Page keys. Press <F1> for Help & Options. <Esc> to Quit. ";
-const char loading_text[] = "                      Loading file, please wait one moment";
-
-// Chapter lines taken from INFILE since its first line: the number of the next line, less one.
-int64_t lines_read = 0;
-// step_starts[j]: file offset of chapter line 300 j + 1, recorded as the reads pass it.
-std::vector<int64_t> step_starts;
-std::string line_scratch;
-// A printer failure to show on the status bar until the next key.
-std::string status_notice;
-bool status_notice_shown = false;
-
-// The next chapter line into `line` (cut to its capacity); false at the end of the file. A read
-// error ends the chapter there: the buffer keeps what was read before it.
-bool chapter_read(pstring<80>* line) {
-  if (lines_read % step_lines == 0 &&
-      static_cast<int64_t>(step_starts.size()) == lines_read / step_lines)
-    step_starts.push_back(file_tell(INFILE));
-  device_fault fault;
-  // Only what a buffer line holds is kept; the rest of a longer line is read past.
-  if (file_read_line(INFILE, line_scratch, pstring<80>::capacity, fault) != read_result::line)
-    return false;
-  // Swapped in rather than copied: a long chapter is read at the speed of the file scan.
-  if (line) line->text.swap(line_scratch);
-  ++lines_read;
-  return true;
-}
-
-// Puts INFILE before chapter line n + 1, through the nearest recorded step at or before it.
-void chapter_seek(int64_t n) {
-  int64_t step = n / step_lines;
-  if (step >= static_cast<int64_t>(step_starts.size()))
-    step = static_cast<int64_t>(step_starts.size()) - 1;
-  device_fault fault;
-  if (step < 0) {
-    file_seek(INFILE, 0, fault);
-    lines_read = 0;
-  } else {
-    file_seek(INFILE, step_starts[static_cast<size_t>(step)], fault);
-    lines_read = step * step_lines;
-  }
-  while (lines_read < n && chapter_read(nullptr)) {
-  }
-}
-
-int wrapped(int colour) {
-  if (colour > 15) return 0;
-  if (colour < 0) return 15;
-  return colour;
-}
 
 // True when screen row `row` shows exactly buffer line `index` in the reading colours.
 bool row_shows(int row, int index) {
@@ -127,22 +66,11 @@ bool scroll_into_place(int top_index) {
   return false;
 }
 
-void show_status_notice() {
-  WINDOW(1, 25, 80, 25);
-  TEXTCOLOR(WINTEXT);
-  TEXTBACKGROUND(WINBACK);
-  CLRSCR();
-  WRITE(std::string_view(status_notice).substr(0, screen_cols));
-  WINDOW(1, 1, 80, text_rows);
-  reading_colours();
-  status_notice_shown = true;
-}
-
 // ---- the keys of the viewer ---------------------------------------------------------------------
 // DISPLAY reads each key into U, a to z raised, and looks it up in these tables in this order:
 // the command letters; the control keys, turned into the keys they stand for; the function and
-// cursor keys (a 0, then the scan code in U); the moves. A letter whose code is that of a move
-// moves as it does: H (72) is Up, I (73) PgUp, G (71) Home, O (79) End.
+// cursor keys (a 0, then the scan code in U); the moves; the last keys. A letter whose code is
+// that of a move moves as it does: H (72) is Up, I (73) PgUp, G (71) Home, O (79) End.
 
 // A key and what it does.
 struct viewer_key {
@@ -273,6 +201,13 @@ const viewer_key move_keys[] = {
     {scan_up, line_up},   {scan_down, line_down},     {scan_pgdn, page_down},
     {scan_pgup, page_up}, {scan_home, chapter_start}, {scan_end, chapter_end},
 };
+// The digits scroll by themselves at their speed; J opens the help as F1 does. Being looked up
+// last, J also answers to what stands for it by then: Ctrl-K J, Ctrl-Q J, and the key whose scan
+// code is J's (74, the grey minus).
+const viewer_key last_keys[] = {
+    {'1', AUTOMATIC}, {'2', AUTOMATIC}, {'3', AUTOMATIC}, {'4', AUTOMATIC}, {'5', AUTOMATIC},
+    {'6', AUTOMATIC}, {'7', AUTOMATIC}, {'8', AUTOMATIC}, {'9', AUTOMATIC}, {'J', HELP},
+};
 
 // Runs the action of the key in U, if the table has it.
 template <size_t N>
@@ -288,140 +223,13 @@ void run_key(const viewer_key (&table)[N]) {
 // The next key into U, raised, with its click; a printer notice on the status bar stays there
 // until this key.
 void read_viewer_key() {
-  if (!status_notice.empty()) show_status_notice();
+  const bool notice_shown = status_bar_show_notice();
   U = raised(READKEY());
-  if (status_notice_shown) {
-    status_notice.clear();
-    status_notice_shown = false;
-    MENUBAR();
-  }
+  if (notice_shown) MENUBAR();
   PINK();
 }
 
 }  // namespace
-
-void viewer_reset() {
-  for (auto& line : THING) line = "";
-  DC = LIMIT = REDUCE = AMOUNT = 0;
-  FILECOUNT = 0;
-  MORE = LESS = false;
-  lines_read = 0;
-  step_starts.clear();
-  line_scratch.clear();
-  status_notice.clear();
-  status_notice_shown = false;
-}
-
-void viewer_status_notice(std::string_view text) {
-  status_notice = text;
-}
-
-void viewer_file_restore() {
-  chapter_seek(lines_read);
-}
-
-int viewer_read_whole_key() {
-  int key = READKEY();
-  if (key == 0) READKEY();  // a function key's scan code would otherwise act in the viewer
-  return key;
-}
-
-void WAIT() {
-  WINDOW(1, 25, 80, 25);
-  TEXTCOLOR(WINTEXT + 128);
-  TEXTBACKGROUND(WINBACK);
-  CLRSCR();
-  WRITE(loading_text);
-  WINDOW(1, 1, 80, text_rows);
-  reading_colours();
-}
-
-void MENUBAR() {
-  WINBACK = static_cast<int16_t>(wrapped(WINBACK));
-  WINTEXT = static_cast<int16_t>(wrapped(WINTEXT));
-  WINDOW(1, 25, 80, 25);
-  TEXTCOLOR(WINTEXT);
-  TEXTBACKGROUND(WINBACK);
-  CLRSCR();
-  WRITE(status_text);
-  WINDOW(1, 1, 80, text_rows);
-  reading_colours();
-}
-
-void GETFIRST() {
-  WAIT();
-  LIMIT = no_limit;
-  LESS = false;
-  DC = 0;
-  step_starts.clear();
-  chapter_seek(0);
-  for (;;) {
-    if (!chapter_read(&THING[DC + 1])) {
-      LIMIT = DC;
-      FILECOUNT = DC;
-      MORE = false;
-      MENUBAR();
-      return;
-    }
-    ++DC;
-    if (DC == text_rows && FIRSTTIME) FIRSTDISPLAY();
-    if (DC >= buffer_lines) {
-      MORE = true;
-      FILECOUNT = DC;
-      MENUBAR();
-      return;
-    }
-  }
-}
-
-void FIRSTDISPLAY() {
-  SOUNDUP();
-  FIRSTTIME = false;
-  WINDOW(1, 1, 80, text_rows);
-  reading_colours();
-  CLRSCR();
-  for (int row = 1; row <= text_rows; ++row) put_row(row, row);
-}
-
-void GETMORE() {
-  if (!MORE) return;
-  LESS = true;
-  DC = static_cast<int16_t>(DC - step_lines);
-  FILECOUNT += step_lines;
-  for (int k = 1; k <= buffer_lines - step_lines; ++k) THING[k] = THING[k + step_lines].str();
-  for (int k = buffer_lines - step_lines + 1; k <= buffer_lines; ++k) {
-    if (!chapter_read(&THING[k])) {
-      MORE = false;
-      LIMIT = static_cast<int16_t>(k - 1);
-      MENUBAR();
-      key_discard();
-      return;
-    }
-  }
-  MORE = true;
-  key_discard();
-}
-
-void GETLESS() {
-  if (!LESS) return;
-  MORE = true;
-  int64_t before = FILECOUNT - buffer_lines;
-  if (before > step_lines) {
-    REDUCE = step_lines;
-    LESS = true;
-  } else {
-    REDUCE = static_cast<int16_t>(before);
-    LESS = false;
-  }
-  before -= REDUCE;
-  chapter_seek(before);
-  // These lines exist: the buffer passed over them on its way forward.
-  for (int k = 1; k <= buffer_lines; ++k) chapter_read(&THING[k]);
-  FILECOUNT = before + buffer_lines;
-  DC = static_cast<int16_t>(DC + REDUCE);
-  LIMIT = no_limit;
-  key_discard();
-}
 
 void DOSOMETHING() {
   if (DC > LIMIT) DC = LIMIT;
@@ -480,12 +288,11 @@ void DISPLAY() {
       U = static_cast<char>(READKEY());
       run_key(function_keys);
     }
-    MAINTEXT = static_cast<int16_t>(wrapped(MAINTEXT));
-    MAINBACK = static_cast<int16_t>(wrapped(MAINBACK));
+    MAINTEXT = static_cast<int16_t>(wrapped_colour(MAINTEXT));
+    MAINBACK = static_cast<int16_t>(wrapped_colour(MAINBACK));
     reading_colours();
     run_key(move_keys);
-    if (U >= '1' && U <= '9') AUTOMATIC();
-    if (U == 'J') HELP();
+    run_key(last_keys);
     DOSOMETHING();
     if (DC > buffer_forward_edge) {
       WAIT();

@@ -1,4 +1,4 @@
-#include "velloma/reader.h"
+#include "velloma/program/reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

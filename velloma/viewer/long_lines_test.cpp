@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/testing/test_child.h"
 #include "platform/testing/test_platform.h"
-#include "velloma/search.h"
+#include "velloma/chapter/search.h"
 #include "velloma/testing/viewer_test_fixture.h"
 
 namespace {

@@ -1,27 +1,24 @@
 // The reader's program body: start-up values, the book configuration BOOK.CFG, the chapter menu
 // and the one way out. All of it works on the program-wide state of reader.h and the toolkit.
-#include "velloma/reader.h"
+#include "velloma/program/reader.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/keyboard.h"
 #include "platform/platform.h"
-#include "velloma/crt.h"
-#include "velloma/helpers.h"
+#include "velloma/chapter/buffer.h"
+#include "velloma/chapter/search.h"
+#include "velloma/chapter/status_bar.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
-#include "velloma/search.h"
-#include "velloma/viewer.h"
+#include "velloma/toolkit/crt.h"
+#include "velloma/toolkit/helpers.h"
+#include "velloma/viewer/viewer.h"
 
 pstring<34> TITLESTR[6];
 uint8_t TITLELENGTH = 4, MAXLENGTH = 4, TOTAL = 0, PLACE = 3;
-pstring<12> FILENAME[max_chapters + 1];
 bool CENTER = false;
-int16_t CC = 1;
-bool FIRSTTIME = true;
-pstring<70> TEMPSTR;
-text_file INFILE;
 
 namespace {
 
@@ -135,7 +132,9 @@ void velloma_reset() {
   HOLD = D = START = STOP = 0;
   FOUND = false;
   CAPITALELEMENT = 0;
-  viewer_reset();
+  buffer_reset();
+  status_bar_reset();
+  AMOUNT = 0;
 }
 
 void velloma_body() {

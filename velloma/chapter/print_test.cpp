@@ -1,4 +1,4 @@
-#include "velloma/print.h"
+#include "velloma/chapter/print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // as it goes; DC is the line being searched. A hit fills the whole screen: up to ten lines
 // above the matching line, the line itself in swapped colours, the lines after it down to row
 // 24, and the prompt on row 25.
-#include "velloma/search.h"
+#include "velloma/chapter/search.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,11 +10,12 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
-#include "velloma/crt.h"
-#include "velloma/helpers.h"
+#include "velloma/chapter/buffer.h"
+#include "velloma/chapter/status_bar.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
-#include "velloma/viewer.h"
+#include "velloma/toolkit/crt.h"
+#include "velloma/toolkit/helpers.h"
 
 pstring<70> SEARCHSTR;
 int16_t HOLD = 0, D = 0, START = 0, STOP = 0;
@@ -69,7 +70,7 @@ bool show_hit() {
 
   key_discard();
   U = '~';
-  U = static_cast<char>(viewer_read_whole_key());
+  U = static_cast<char>(read_whole_key());
   if (U == key_enter) return true;
   DC = static_cast<int16_t>(DC + STOP);
   MENUBAR();
@@ -165,7 +166,7 @@ void CHECKFORMATCH() {
   SOUNDDOWN();
   WINDOW(1, 1, 80, 24);
   reading_colours();
-  viewer_read_whole_key();
+  read_whole_key();
   SOUNDDOWN();
   SOUNDUP();
   MENUBAR();

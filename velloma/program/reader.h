@@ -3,22 +3,15 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
-#include "velloma/pstring.h"
+#include "velloma/chapter/book.h"
+#include "velloma/toolkit/pstring.h"
 
-inline constexpr int max_chapters = 20;
-
-extern pstring<34> TITLESTR[6];                 ///< title lines 1 to 5, centred to TITLELENGTH
-extern uint8_t TITLELENGTH;                     ///< the width of the title box
-extern uint8_t MAXLENGTH;                       ///< the width of the widest menu entry, at most 35
-extern uint8_t TOTAL;                           ///< menu entries: the chapters, then QUIT
-extern uint8_t PLACE;                           ///< the top row of the chapter menu's box
-extern pstring<12> FILENAME[max_chapters + 1];  ///< chapter files 1 to 20; BOOK.CFG while read
-extern bool CENTER;          ///< menu entries centred in their box, else left-aligned
-extern int16_t CC;           ///< the entry of FILENAME being opened or read
-extern bool FIRSTTIME;       ///< a chapter's first screen is still to be drawn while it loads
-extern pstring<70> TEMPSTR;  ///< scratch line: a BOOK.CFG line, a chapter line being printed
-extern text_file INFILE;     ///< BOOK.CFG at start, then the chapter being read
+extern pstring<34> TITLESTR[6];  ///< title lines 1 to 5, centred to TITLELENGTH
+extern uint8_t TITLELENGTH;      ///< the width of the title box
+extern uint8_t MAXLENGTH;        ///< the width of the widest menu entry, at most 35
+extern uint8_t TOTAL;            ///< menu entries: the chapters, then QUIT
+extern uint8_t PLACE;            ///< the top row of the chapter menu's box
+extern bool CENTER;              ///< menu entries centred in their box, else left-aligned
 
 /// Reads BOOK.CFG: the five title lines (then centred), "no sound", "center", up to 20 chapter
 /// names and their files. Changes TITLESTR, TITLELENGTH, MAXLENGTH, MUSICON, CENTER, TOTAL,

@@ -1,4 +1,4 @@
-#include "velloma/search.h"
+#include "velloma/chapter/search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,20 @@
 // The print dialogue, the printing of a chapter and the help screen. Printing reads INFILE from
 // its first line and then puts it back where the viewer's buffer left it, so the viewer goes on
 // as if nothing had been read.
-#include "velloma/print.h"
+#include "velloma/chapter/print.h"
 
 #include <string>
 
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
-#include "velloma/crt.h"
-#include "velloma/helpers.h"
+#include "velloma/chapter/book.h"
+#include "velloma/chapter/buffer.h"
+#include "velloma/chapter/status_bar.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
-#include "velloma/reader.h"
-#include "velloma/viewer.h"
+#include "velloma/toolkit/crt.h"
+#include "velloma/toolkit/helpers.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool print_chapter(device_fault& fault) {
   if (ok && !pending.empty()) ok = printer_write(pending, fault);
   if (ok) ok = printer_end_job(fault);
   if (!ok) printer_abandon_job();
-  viewer_file_restore();
+  buffer_file_restore();
   return ok;
 }
 
@@ -106,7 +107,7 @@ void PRINTIT() {
   CENTERTEXT(2, "Do you want a paper copy?");
   CENTERTEXT(3, "If printer is ready, on line and has enough paper,");
   CENTERTEXT(4, "press <Y>. Press <N> to abort.");
-  int key = viewer_read_whole_key();
+  int key = read_whole_key();
   if (key != 'Y' && key != 'y') {
     reading_colours();
     WINDOW(1, 1, 80, 24);
@@ -119,7 +120,7 @@ void PRINTIT() {
   CLRSCR();
   device_fault fault;
   // Printing stops at a failing printer; the viewer says so and goes on.
-  if (!print_chapter(fault)) viewer_status_notice(print_failure_notice(fault.reason));
+  if (!print_chapter(fault)) status_bar_notice(print_failure_notice(fault.reason));
 }
 
 void PLAINBOX() {
@@ -157,7 +158,7 @@ void HELP() {
     }
   }
   key_discard();
-  viewer_read_whole_key();
+  read_whole_key();
   U = '~';
   CLRSCR();
   SOUNDUP();

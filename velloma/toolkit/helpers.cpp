@@ -1,8 +1,7 @@
-#include "velloma/helpers.h"
+#include "velloma/toolkit/helpers.h"
 
-#include "velloma/crt.h"
 #include "velloma/menumake/menumake.h"
-#include "velloma/viewer.h"
+#include "velloma/toolkit/crt.h"
 
 char raised(int code) {
   if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
@@ -14,9 +13,16 @@ void reading_colours() {
   TEXTBACKGROUND(MAINBACK);
 }
 
-void put_row(int row, int index) {
-  GOTOXY(1, row);
-  WRITE(THING[index]);
+int wrapped_colour(int colour) {
+  if (colour > 15) return 0;
+  if (colour < 0) return 15;
+  return colour;
+}
+
+int read_whole_key() {
+  int key = READKEY();
+  if (key == 0) READKEY();  // a function key's scan code would otherwise act in the viewer
+  return key;
 }
 
 std::string centred(std::string_view text, size_t width) {

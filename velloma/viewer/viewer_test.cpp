@@ -1,4 +1,4 @@
-#include "velloma/viewer.h"
+#include "velloma/viewer/viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
+#include "velloma/chapter/status_bar.h"
 #include "velloma/testing/screen_pictures.h"
 #include "velloma/testing/viewer_test_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "velloma/crt.h"
+#include "velloma/toolkit/crt.h"
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"

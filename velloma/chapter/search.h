@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "velloma/pstring.h"
+#include "velloma/toolkit/pstring.h"
 
 extern pstring<70> SEARCHSTR;  ///< the search text, a to z raised to A to Z
 extern int16_t HOLD;           ///< the column of line DC where the place found starts
