@@ -89,17 +89,36 @@ class file_printer : public printer_sink {
   int fd_ = -1;
 };
 
-// Each job, whole and rendered, to a new run of the command.
-class command_printer : public printer_sink {
+// A sink that takes each job whole when it ends, rendered in its format, and delivers it in one
+// go. A job with nothing to print (no pieces; in text and pdf no text) is no delivery at all.
+class whole_job_printer : public printer_sink {
  public:
-  command_printer(std::string command, print_format format, paper_size paper)
-      : command_(std::move(command)), format_(format), paper_(paper) {}
+  whole_job_printer(print_format format, paper_size paper) : format_(format), paper_(paper) {}
   bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
   bool end_job(const print_job& job, device_fault& fault) override {
     if (job.pieces.empty() || (format_ != print_format::raw && !print_job_has_text(job)))
       return true;
     std::string bytes, error;
     if (!print_job_render(job, format_, paper_, bytes, error)) return fail(fault, EIO, error);
+    return deliver(job, bytes, fault);
+  }
+  bool sends_codes() const override { return format_ == print_format::raw; }
+
+ protected:
+  /// Hands over the rendered job; false with `fault` filled when it was not taken.
+  virtual bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) = 0;
+  print_format format_;
+  paper_size paper_;
+};
+
+// Each job, whole and rendered, to a new run of the command.
+class command_printer : public whole_job_printer {
+ public:
+  command_printer(std::string command, print_format format, paper_size paper)
+      : whole_job_printer(format, paper), command_(std::move(command)) {}
+
+ private:
+  bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) override {
     // The job's name, for the command's own use: LPT1='|lp -t "$LPT1_JOB"' titles the jobs.
     const print_command_result run = print_command_run(command_, bytes, {"LPT1_JOB=" + job.name});
     if (!run.started)
@@ -124,25 +143,17 @@ class command_printer : public printer_sink {
     const std::string& line = run.last_error_line;
     return fail(fault, err, line.empty() ? "|" + command_ + ": " + cause : cause + ": " + line);
   }
-  bool sends_codes() const override { return format_ == print_format::raw; }
-
- private:
   std::string command_;
-  print_format format_;
-  paper_size paper_;
 };
 
 // Each job, whole and rendered, handed to CUPS as a job titled with its name.
-class cups_printer : public printer_sink {
+class cups_printer : public whole_job_printer {
  public:
   cups_printer(std::string queue, print_format format, paper_size paper)
-      : queue_(std::move(queue)), format_(format), paper_(paper) {}
-  bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
-  bool end_job(const print_job& job, device_fault& fault) override {
-    if (job.pieces.empty() || (format_ != print_format::raw && !print_job_has_text(job)))
-      return true;
-    std::string bytes, error;
-    if (!print_job_render(job, format_, paper_, bytes, error)) return fail(fault, EIO, error);
+      : whole_job_printer(format, paper), queue_(std::move(queue)) {}
+
+ private:
+  bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) override {
     const char* mime = format_ == print_format::pdf    ? "application/pdf"
                        : format_ == print_format::text ? "text/plain"
                                                        : "application/vnd.cups-raw";
@@ -150,12 +161,7 @@ class cups_printer : public printer_sink {
     const print_cups_result sent = print_cups_send(queue_, job.name, mime, bytes, 10000);
     return sent.delivered || fail(fault, sent.error, sent.reason);
   }
-  bool sends_codes() const override { return format_ == print_format::raw; }
-
- private:
   std::string queue_;
-  print_format format_;
-  paper_size paper_;
 };
 
 // Each job as its own PDF file in the folder.

@@ -155,21 +155,30 @@ completed_titles() {
   done
 }
 
+# Options 3 and 4 on CRVNTA.2 at the main menu: the car status list (up to its printing) and
+# the customer status report (back at the menu once it is printed).
+car_status_list() {
+  e2e_keys 3
+  e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
+  e2e_keys Enter
+}
+customer_status_report() {
+  e2e_keys 4
+  e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
+  e2e_keys Enter
+  e2e_wait_for "READY TO PRINT CUSTOMER STATUS REPORT, turn on printer"
+  e2e_keys Enter
+  e2e_wait_for "HALVORN CARVANTA"
+}
+
 # An operating session (option 1) with every step taken with Enter, then options 3 and 4: four
 # lists, each a PDF, though no format is set.
 e2e_start "$work" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"
 e2e_crvnta_session
-e2e_keys 3
-e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
-e2e_keys Enter
+car_status_list
 e2e_wait_for "HALVORN CARVANTA"
-e2e_keys 4
-e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
-e2e_keys Enter
-e2e_wait_for "READY TO PRINT CUSTOMER STATUS REPORT, turn on printer"
-e2e_keys Enter
-e2e_wait_for "HALVORN CARVANTA"
+customer_status_report
 e2e_keys 7
 e2e_expect_exit 0
 wait_for_pdfs 4
@@ -220,16 +229,9 @@ export LPT1=cups:PDF
 before=$(completed_titles | wc -l)
 e2e_start "$work" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"
-e2e_keys 3
-e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
-e2e_keys Enter
+car_status_list
 e2e_wait_for "HALVORN CARVANTA"
-e2e_keys 4
-e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
-e2e_keys Enter
-e2e_wait_for "READY TO PRINT CUSTOMER STATUS REPORT, turn on printer"
-e2e_keys Enter
-e2e_wait_for "HALVORN CARVANTA"
+customer_status_report
 wait_for_pdfs 2
 [ "$(completed_titles | tail -n +$((before + 1)) | tr '\n' ' ')" = "CARSTATUS-2 CUSTOMERS-2 " ] ||
   e2e_fail "the queue's new jobs are titled $(completed_titles | tail -n +$((before + 1)) | tr '\n' ' ')"
@@ -242,9 +244,7 @@ rm -f "$cups"/out/*.pdf
 # Enter prints the list, once.
 cupsdisable -r "out of paper in tray 2" PDF || e2e_fail "cupsdisable failed"
 before=$(completed_titles | wc -l)
-e2e_keys 3
-e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
-e2e_keys Enter
+car_status_list
 e2e_wait_for "Error in device LPT1 code is 5  <^C> to abort or <ENTER> to try again" 20
 e2e_expect_screen_line 25 "                   cups:PDF is stopped: out of paper in tray 2 (paused)"
 [ -z "$(lpstat -o PDF)" ] || e2e_fail "a job waits on the stopped queue: $(lpstat -o PDF)"
@@ -266,9 +266,7 @@ e2e_tmux kill-server >/dev/null 2>&1
 export LPT1=cups:Yard_Office
 e2e_start "$work" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"
-e2e_keys 3
-e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
-e2e_keys Enter
+car_status_list
 e2e_wait_for "Error in device LPT1 code is 2  <^C> to abort or <ENTER> to try again" 20
 e2e_expect_screen_line 25 "                   cups:Yard_Office: The printer or class does not exist."
 lpadmin -p Yard_Office -E -v cups-pdf:/ -P "$ppd" -o pdftops-renderer-default=pdftocairo 2>/dev/null ||
