@@ -36,6 +36,7 @@ dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"
 for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-data bin/crvnta-manual \
   bin/crvnta-new-railroad share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz \
   share/man/man1/crvnta-crew.1.gz share/man/man1/crvnta-data.1.gz share/crvnta/crvnta-data.schema.json \
+  share/crvnta/stats.schema.json \
   share/doc/crvnta/README.md; do
   [ -f "$tree/usr/$f" ] || e2e_fail "the package lacks /usr/$f"
 done
