@@ -552,6 +552,15 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
   return fail(fault, name, EEXIST);
 }
 
+bool file_make_folder(const std::string& folder, device_fault& fault) {
+  std::string why;
+  const int err = make_folder(folder, false, why);
+  if (err == 0) return true;
+  fail(fault, folder, err);
+  fault.reason = why;
+  return false;
+}
+
 void files_remove_stale_temporaries() {
   DIR* dir = ::opendir(".");
   if (!dir) return;

@@ -128,10 +128,8 @@ void draw_foot(cairo_t* cr, const pdf_sheet& sheet, const std::string& foot,
   cairo_line_to(cr, sheet.width - margin, foot_line - foot_size * 1.3);
   cairo_stroke(cr);
   select_font(cr, pdf_body, foot_size);
-  std::string title;
-  for (char ch : foot) title += unicode_to_utf8(cp437_to_unicode(static_cast<uint8_t>(ch)));
   cairo_move_to(cr, margin, foot_line);
-  cairo_show_text(cr, title.c_str());
+  cairo_show_text(cr, cp437_to_utf8(foot).c_str());
   cairo_text_extents_t extents;
   cairo_text_extents(cr, number.c_str(), &extents);
   cairo_move_to(cr, sheet.width - margin - extents.x_advance, foot_line);
@@ -253,8 +251,9 @@ bool print_job_pdf(const print_job& job, paper_size paper, std::string& pdf, std
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(append_to_string, &pdf, sheet.width, sheet.height);
   cairo_t* cr = cairo_create(surface);
+  // The title is the program's own bytes, code page 437 like the lines: cairo takes UTF-8 only.
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 (job.title.empty() ? job.name : job.title).c_str());
+                                 cp437_to_utf8(job.title.empty() ? job.name : job.title).c_str());
 
   const pdf_per_style advance = pdf_measure(cr);
   const pdf_per_style size = pdf_fit(lines, advance, sheet.text_width());

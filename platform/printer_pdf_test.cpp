@@ -147,6 +147,17 @@ TEST_F(PrinterPdf, CodePage437LettersShowAsTheSameLetters) {
             "5 end");
 }
 
+// A title in code page 437 (a chapter's menu title from BOOK.CFG) names the document and
+// every foot in the same letters, instead of failing the job.
+TEST_F(PrinterPdf, ATitleInCodePage437NamesTheDocumentAndTheFoot) {
+  render({"CHAPTER-CAFE", "Caf\x82 stops", {text("line\r\n")}});
+  const std::string info = test_command_output("pdfinfo -enc UTF-8 job.pdf");
+  EXPECT_NE(info.find("Caf\xc3\xa9 stops"), std::string::npos) << info;
+  const std::vector<std::string> lines = page_lines(1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Caf\xc3\xa9 stops"), std::string::npos) << lines.back();
+}
+
 // Every word stays inside the margins, the widest line setting the size: a list of 79 columns
 // reads at arm's length, and even a line far wider than any list fits.
 TEST_F(PrinterPdf, EveryLineFitsBetweenTheMargins) {

@@ -8,6 +8,8 @@
 #include "crvnta/console/number_text.h"
 #include "platform/screen.h"
 
+void (*device_fault_stop)(const device_fault& fault) = nullptr;
+
 namespace {
 
 // The window and cursor of the caller's output, kept while the status line is written.
@@ -78,6 +80,7 @@ void show_reason(const std::string& reason) {
 }  // namespace
 
 void device_error_screen(const device_fault& fault) {
+  if (device_fault_stop) device_fault_stop(fault);
   saved_status_row saved = save_status_row();
   if (!fault.reason.empty()) show_reason(fault.reason);
   colour_warning();
