@@ -23,8 +23,7 @@ bool is_token(std::string_view text) {
 }
 
 bool same_name(std::string_view a, const char* b) {
-  return a.size() == std::char_traits<char>::length(b) &&
-         ::strncasecmp(a.data(), b, a.size()) == 0;
+  return a.size() == std::char_traits<char>::length(b) && ::strncasecmp(a.data(), b, a.size()) == 0;
 }
 
 std::string_view trimmed(std::string_view text) {

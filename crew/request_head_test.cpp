@@ -23,11 +23,12 @@ TEST(request_head, each_head_gets_its_status) {
       {"nothing yet", "", 0},
       {"two lengths", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\ncontent-length: 2\r\n\r\n",
        400},
-      {"two equal lengths", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\n",
-       400},
+      {"two equal lengths",
+       "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\n", 400},
       {"a length beside chunks",
        "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 1\r\n\r\n", 400},
-      {"a length that is no number", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", 400},
+      {"a length that is no number", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n",
+       400},
       {"no host in 1.1", "GET / HTTP/1.1\r\n\r\n", 400},
       {"two hosts", "GET / HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", 400},
       {"a folded line", "GET / HTTP/1.1\r\nHost: x\r\n folded\r\n\r\n", 400},
@@ -44,8 +45,10 @@ TEST(request_head, each_head_gets_its_status) {
       {"version 0.9", "GET / HTTP/0.9\r\nHost: x\r\n\r\n", 505},
       {"a request line too long", long_line + "Host: x\r\n\r\n", 414},
       {"a request line too long, unfinished", "GET /" + std::string(100, 'a'), 414},
-      {"a head too long", "GET / HTTP/1.1\r\nHost: x\r\nX: " + std::string(80, 'a') + "\r\n\r\n", 431},
-      {"a head too long, unfinished", "GET / HTTP/1.1\r\nHost: x\r\nX: " + std::string(80, 'a'), 431},
+      {"a head too long", "GET / HTTP/1.1\r\nHost: x\r\nX: " + std::string(80, 'a') + "\r\n\r\n",
+       431},
+      {"a head too long, unfinished", "GET / HTTP/1.1\r\nHost: x\r\nX: " + std::string(80, 'a'),
+       431},
   };
   for (const auto& c : cases) EXPECT_EQ(request_head_check(c.head, 100), c.status) << c.name;
 }
