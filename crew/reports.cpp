@@ -398,7 +398,8 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
   }
   if (request.body_too_long) {
     return refuse(reply, 400,
-                  "A report is at most " + std::to_string(crew_report_largest_body) + " bytes.");
+                  "A report is at most " + std::to_string(crew_report_largest_body) +
+                      " bytes, sent with its length.");
   }
   if (!within_rate(reports, request.client, request.now_ms)) {
     refuse(reply, 429, "Too many reports from this address: wait a moment and send it again.");

@@ -108,7 +108,7 @@ TEST_F(ReportsTest, EveryRequestThatIsNotAGoodReportIsRefusedAndTheJournalUnchan
          body["session"] = 1;
          r.body = body.dump();
        }},
-      {"too long", 400, "A report is at most 512 bytes.",
+      {"too long", 400, "A report is at most 512 bytes, sent with its length.",
        [](crew_request& r, ReportsTest&) { r.body_too_long = true; }},
       {"not JSON", 400, "The report is not understood: it is no JSON object.",
        [](crew_request& r, ReportsTest&) { r.body = "{\"report\": \"tick\""; }},
