@@ -56,9 +56,10 @@ void write_railroad() {
   for (int l = 1; l <= 40; ++l) {
     std::string code = l == 40 ? "RIP" : std::string(l < 10 ? "C0" : "C") + std::to_string(l);
     std::string train = l == 40 ? "" : l > 36 ? "XO" : locals[l % 8];
-    locations += numbered(l, 3) + " " + column(code, 3) + " " + column("STN" + std::to_string(l / 5), 7) +
-                 " " + column("CUSTOMER " + std::to_string(l), 22) + " " + numbered(4, 2) + " " +
-                 train + "\r\n";
+    locations += numbered(l, 3) + " " + column(code, 3) + " " +
+                 column("STN" + std::to_string(l / 5), 7) + " " +
+                 column("CUSTOMER " + std::to_string(l), 22) + " " + numbered(4, 2) + " " + train +
+                 "\r\n";
   }
   write_file("LCTNCODE.DAT", locations);
 }
@@ -117,7 +118,8 @@ int main(int, char** argv) {
   railroad_history history;
   std::string error;
   const double read = best_ms([&] {
-    if (!history_read(".", history_most_sessions, history, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!history_read(".", history_most_sessions, history, error))
+      std::fprintf(stderr, "%s\n", error.c_str());
   });
   bias_advice advice;
   const double advise = best_ms([&] { advice = history_advice(history, 70, 3); });
@@ -135,8 +137,9 @@ int main(int, char** argv) {
   std::printf("  the newest file: %d cars on %d places of the customers, %d off line\n",
               history.sessions.back().customer_cars, history.customer_capacity,
               history.sessions.back().off_line);
-  std::printf("  reading %.1f ms, advice %.3f ms, text %.1f ms (%zu bytes), CSV %.1f ms, JSON %.1f ms\n",
-              read, advise, text, bytes, csv, json);
+  std::printf(
+      "  reading %.1f ms, advice %.3f ms, text %.1f ms (%zu bytes), CSV %.1f ms, JSON %.1f ms\n",
+      read, advise, text, bytes, csv, json);
   std::printf("  crvnta-data stats --sessions 999 --format json: %.1f ms (mark %.0f ms: %s)\n",
               whole, mark_ms, whole < mark_ms ? "met" : "missed");
   std::filesystem::current_path("/");
