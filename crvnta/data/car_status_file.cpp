@@ -115,8 +115,11 @@ void car_status_clear() {
 bool car_status_file_line(const std::string& read_line, int& car_counter) {
   std::string line = line_padded(read_line, car_line_width);
   if (!car_status_line_is_car(line)) return true;
-  if (car_counter >= max_cars)
-    data_file_fail(read_line, car_status_file_name, "more than 120 cars");
+  if (car_counter >= max_cars) {
+    if (!data_problem_collected(car_status_file_name, read_line, 1, 7, "more than 120 cars"))
+      data_file_fail(read_line, car_status_file_name, "more than 120 cars");
+    return false;  // the table is full
+  }
   car_count = ++car_counter;
   car_record& car = car_status_table[car_counter];
   car = car_from_line(line);
@@ -132,6 +135,11 @@ bool car_status_file_line(const std::string& read_line, int& car_counter) {
   return true;
 }
 
+void car_status_file_read(data_line_source& source) {
+  car_status_clear();
+  data_file_read_lines(source, car_status_file_line);
+}
+
 void prompt_and_load_car_status() {
   car_status_file_name = read_last_run_name();
   colour_normal();
@@ -145,10 +153,10 @@ void prompt_and_load_car_status() {
 
   message_line = carriage_return_text + "reading in the Car Status File ";
   emit_line();
-  car_status_clear();
   text_file file;
   data_file_open(file, car_status_file_name);
-  data_file_read_lines(file, car_status_file_line);
+  data_line_source source = data_lines_of(file);
+  car_status_file_read(source);
   message_line = "Loaded CAR STATUS file: " + car_status_file_name;
   show_status();
   data_file_close(file);
