@@ -106,6 +106,22 @@ bool waybill_file_line(const std::string& line, int& waybill_counter);
 /// A car status file line: a car, counted at its location, or a skipped header line.
 bool car_status_file_line(const std::string& line, int& car_counter);
 
+// ---- the car status files and the history ------------------------------------------------------
+
+inline const std::string last_run_file_name = "LASTRUN.FIL";
+inline const std::string car_status_prefix = "CRVNTA.";
+/// Where a file that a store or an import replaces is kept first.
+inline const std::string history_folder = "HISTORY";
+
+/// Keeps the file of that name, when there is one, in HISTORY under its name and the moment it
+/// was replaced, through the device error screen.
+void data_file_keep_replaced(const std::string& dos_name);
+/// The file number after `number`: one more, from 999 back to 1, without leading blank or zero.
+std::string car_status_next_number(std::string_view number);
+/// The fourteen lines a stored car status file begins with: the railroad name, the record's
+/// number and date, the column header.
+std::vector<std::string> car_status_file_header(const std::string& number, const std::string& date);
+
 /// The car status file name read from LASTRUN.FIL's first line: leading blanks skipped, ended
 /// by a comma or the line end (trailing blanks dropped, as a DOS name has none).
 std::string last_run_name(std::string_view line);
