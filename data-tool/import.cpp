@@ -115,10 +115,9 @@ rendered_file render(const data_table& table, const std::vector<std::string>& ol
                        "this comment would be read as a record: begin it with \";\" or a "
                        "letter"});
     if (cars && cells.empty() && !car_status_line_is_car(line))
-      cells.push_back({0, row.cells[0],
-                       "a car type must not be empty nor begin with a blank or \";\""});
-    if (!row.comment && format.last_record > 0 &&
-        number_value(row.cells[0]) == format.last_record)
+      cells.push_back(
+          {0, row.cells[0], "a car type must not be empty nor begin with a blank or \";\""});
+    if (!row.comment && format.last_record > 0 && number_value(row.cells[0]) == format.last_record)
       after_last = true;
     if (!cells.empty()) {
       document_problems_of_row(format, document, row.source, cells, problems);
@@ -200,8 +199,7 @@ int data_import(const std::vector<std::string>& args) {
       std::printf("%s%s\n", p.warning ? "warning: " : "error: ", document_problem_text(p).c_str());
       errors += p.warning ? 0 : 1;
     }
-    if (errors > 0)
-      std::printf("%d %s: %s\n", errors, errors == 1 ? "error" : "errors", ending);
+    if (errors > 0) std::printf("%d %s: %s\n", errors, errors == 1 ? "error" : "errors", ending);
     return errors;
   };
   if (!read_document(folder, json, tables, problems)) {
@@ -275,8 +273,7 @@ int data_import(const std::vector<std::string>& args) {
 
   std::string written;
   for (const file_set_entry& entry : entries)
-    if (entry.name != last_run_file_name)
-      written += (written.empty() ? "" : ", ") + entry.name;
+    if (entry.name != last_run_file_name) written += (written.empty() ? "" : ", ") + entry.name;
   std::printf("imported %s/: wrote %s", folder.c_str(), written.c_str());
   if (cars_change) std::printf(" (the current car status file now)");
   std::string same;

@@ -92,8 +92,7 @@ void check_across_files(const railroad_lines& lines, std::vector<data_problem>& 
                std::to_string(location.cars_on_track) + " stand there in " + lines.cars_name);
     if (location.customer_code == "RIP") continue;
     const int train = number_value(location.serving_train);
-    if (train >= 1 && train <= train_count &&
-        number_value(train_table[train].train_capacity) == 0)
+    if (train >= 1 && train <= train_count && number_value(train_table[train].train_capacity) == 0)
       warn(problems, locations, line_of(location_at, i), 43, 46, train_table[train].train_code,
            "no train serves this customer: train " + std::to_string(train) + " (" +
                trimmed_right(train_table[train].train_name) + ") takes no cars, so it never runs");
@@ -158,10 +157,9 @@ std::string data_problem_text(const data_problem& p) {
   text += p.file_name;
   if (p.line_number > 0) text += " line " + std::to_string(p.line_number);
   if (p.first_column > 0) {
-    text += p.first_column == p.last_column
-                ? ", column " + std::to_string(p.first_column)
-                : ", columns " + std::to_string(p.first_column) + "-" +
-                      std::to_string(p.last_column);
+    text += p.first_column == p.last_column ? ", column " + std::to_string(p.first_column)
+                                            : ", columns " + std::to_string(p.first_column) + "-" +
+                                                  std::to_string(p.last_column);
   }
   if (p.line_number > 0) text += ", \"" + cp437_text_to_utf8(p.value) + "\"";
   return text + ": " + p.reason;

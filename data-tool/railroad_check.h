@@ -16,9 +16,7 @@ struct railroad_lines {
   bool readable[data_file_count] = {};
   std::string cars_name;  ///< the car status file's name, as the problems give it
   std::vector<std::string>& of(data_file_id id) { return files[static_cast<int>(id)]; }
-  const std::vector<std::string>& of(data_file_id id) const {
-    return files[static_cast<int>(id)];
-  }
+  const std::vector<std::string>& of(data_file_id id) const { return files[static_cast<int>(id)]; }
 };
 
 /// Reads the railroad's files in the current folder (the car status file LASTRUN.FIL names, or

@@ -51,12 +51,28 @@ bool data_file_read_lines(data_line_source& source, bool (*line_step)(const std:
   int counter = 0;
   std::string line;
   data_file_line_number = 0;
+  data_sequence_note(0, 0);
   while (data_source_next_line(source, line)) {
     ++data_file_line_number;
     screen_text("*", false);
     if (!line_step(line, counter)) return true;
   }
   return false;
+}
+
+namespace {
+int noted_number = 0;    // the number of the last line out of sequence
+int noted_expected = 0;  // the record it was taken as
+}  // namespace
+
+void data_sequence_note(int number, int expected) {
+  noted_number = number;
+  noted_expected = expected;
+}
+
+bool data_sequence_resumes(int number, int expected) {
+  return data_problems && noted_expected > 0 && expected == noted_expected + 1 &&
+         number == noted_number + 1 && number >= 1;
 }
 
 bool data_problem_collected(const std::string& file_name, std::string_view line, int first,

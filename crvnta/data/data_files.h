@@ -60,6 +60,13 @@ extern int data_file_line_number;
 bool data_problem_collected(const std::string& file_name, std::string_view line, int first,
                             int last, const std::string& reason, int line_number = -1);
 
+/// check's way past a line number out of sequence. The line is taken as the record expected
+/// there (a wrong number, most likely) and its number noted; when the very next record's number
+/// follows the noted one instead (records left out), the reader goes on from that number without
+/// a second problem. Never true while crvnta runs.
+void data_sequence_note(int number, int expected);
+bool data_sequence_resumes(int number, int expected);
+
 /// The readers without their messages, opening and closing: each empties its tables, reads the
 /// lines and applies the end-of-file rules.
 void railroad_name_file_read(data_line_source& source);

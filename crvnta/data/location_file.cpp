@@ -25,14 +25,17 @@ bool location_file_line(const std::string& line, int& location_counter) {
   }
   location_count = std::max(location_count, location_counter);
   message_line.clear();
-  if (location_counter != n) {
+  if (location_counter != n && !data_sequence_resumes(n, location_counter)) {
     if (!data_problem_collected(location_file_name, line, 1, 3,
                                 line_number_reason(location_counter)))
       data_file_fail(line, location_file_name, "bad line number");
-    // Read on from the number the line gives, so one wrong line is one problem.
-    if (n < 1 || n > max_locations) {
-      --location_counter;
-      return true;
+    data_sequence_note(n, location_counter);
+    n = location_counter;
+  } else if (location_counter != n) {
+    // Records left out before this one: read on from its number.
+    if (n > max_locations) {
+      data_problem_collected(location_file_name, line, 1, 3, "more than 40 locations");
+      return false;
     }
     location_counter = n;
     location_count = std::max(location_count, n);

@@ -44,9 +44,12 @@ bool railroad_name_file_line(const std::string& line, int& record_counter) {
       railroad_name_file_fail();
     return true;
   }
-  if (record_counter + 1 != n &&
-      !data_problem_collected(name_file, line, 1, 3, line_number_reason(record_counter + 1)))
-    railroad_name_file_fail();
+  if (record_counter + 1 != n && !data_sequence_resumes(n, record_counter + 1)) {
+    if (!data_problem_collected(name_file, line, 1, 3, line_number_reason(record_counter + 1)))
+      railroad_name_file_fail();
+    data_sequence_note(n, record_counter + 1);
+    n = record_counter + 1;
+  }
   record_counter = n;
   railroad_name_data.records[n] = line_columns(line, 5, 39);
   return n != name_record_count;

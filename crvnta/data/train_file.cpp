@@ -35,9 +35,12 @@ bool train_file_line(const std::string& line, int& train_counter) {
       train_file_fail();
     return true;
   }
-  if (train_counter + 1 != n &&
-      !data_problem_collected(train_file_name, line, 1, 4, line_number_reason(train_counter + 1)))
-    train_file_fail();
+  if (train_counter + 1 != n && !data_sequence_resumes(n, train_counter + 1)) {
+    if (!data_problem_collected(train_file_name, line, 1, 4, line_number_reason(train_counter + 1)))
+      train_file_fail();
+    data_sequence_note(n, train_counter + 1);
+    n = train_counter + 1;
+  }
   train_counter = n;
   train_record& train = train_table[n];
   train.number_text = line_columns(line, 1, 2);

@@ -36,13 +36,16 @@ bool waybill_file_line(const std::string& line, int& waybill_counter) {
     return false;  // the table is full
   }
   waybill_count = std::max(waybill_count, waybill_counter);
-  if (waybill_counter != n) {
+  if (waybill_counter != n && !data_sequence_resumes(n, waybill_counter)) {
     if (!data_problem_collected(waybill_file_name, line, 1, 4, line_number_reason(waybill_counter)))
       data_file_fail(line, waybill_file_name, "bad line number");
-    // Read on from the number the line gives, so one wrong line is one problem.
-    if (n < 1 || n > max_waybills) {
-      --waybill_counter;
-      return true;
+    data_sequence_note(n, waybill_counter);
+    n = waybill_counter;
+  } else if (waybill_counter != n) {
+    // Records left out before this one: read on from its number.
+    if (n > max_waybills) {
+      data_problem_collected(waybill_file_name, line, 1, 4, "more than 200 waybills");
+      return false;
     }
     waybill_counter = n;
     waybill_count = std::max(waybill_count, n);
