@@ -169,7 +169,7 @@ const std::vector<check_case> cases = {
 // check's output and status, run in this process.
 std::vector<std::string> check_output(const std::vector<std::string>& args, int& status) {
   std::fflush(stdout);
-  const std::string out = test_workdir() + "/../check.out";
+  const std::string out = test_workdir() + "/check.out";  // check reads none but its files
   const int saved = ::dup(STDOUT_FILENO);
   const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ::dup2(fd, STDOUT_FILENO);
