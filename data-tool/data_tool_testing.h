@@ -23,8 +23,7 @@ inline std::map<std::string, std::string> folder_files(const std::string& folder
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().filename() == "CRVNTA.LCK") continue;
-    files[fs::relative(entry.path(), folder).string()] =
-        test_read_file(entry.path().string());
+    files[fs::relative(entry.path(), folder).string()] = test_read_file(entry.path().string());
   }
   return files;
 }
@@ -112,8 +111,8 @@ inline void write_made_up_railroad(unsigned seed, const railroad_size& size) {
   std::vector<std::string> customers;
   for (int l = 1; l <= size.locations; ++l) {
     const bool rip = l == size.locations && l > 1;
-    const std::string code = rip ? "RIP" : std::string(1, static_cast<char>('A' + l % 26)) +
-                                               right(l, 2);
+    const std::string code =
+        rip ? "RIP" : std::string(1, static_cast<char>('A' + l % 26)) + right(l, 2);
     if (!rip) customers.push_back(code);
     std::string line = right(l, 3) + " " + code + " " + padded(word(1 + pick(7)), 7) + " " +
                        padded(word(1 + pick(22)), 22) + " " + right(pick(100), 2);
@@ -126,8 +125,8 @@ inline void write_made_up_railroad(unsigned seed, const railroad_size& size) {
   lines = {";WAYBILL.DAT"};
   const char* const types[] = {"BOXCAR ", "HOPPER ", "TANK   ", "FLAT\x81  "};
   for (int w = 1; w <= (customers.empty() ? 0 : size.waybills); ++w) {
-    std::string line = right(w, 3) + "  " + customers[static_cast<size_t>(pick(
-                                                static_cast<int>(customers.size())))] +
+    std::string line = right(w, 3) + "  " +
+                       customers[static_cast<size_t>(pick(static_cast<int>(customers.size())))] +
                        " " + padded(word(1 + pick(19)), 19) + " " + types[pick(4)] + " " +
                        padded(word(1 + pick(16)), 16) + " " +
                        customers[static_cast<size_t>(pick(static_cast<int>(customers.size())))] +

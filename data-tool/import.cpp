@@ -49,15 +49,16 @@ bool read_document(const std::string& folder, bool json, railroad_tables& tables
     return json_to_tables(bytes, tables, problems);
   }
   tables = railroad_tables_empty();
-  if (whole(csv_format_file_name, bytes)) csv_format_check(bytes, problems);
+  bool complete = !whole(csv_format_file_name, bytes) || csv_format_check(bytes, problems);
   for (data_table& table : tables.files) {
     if (!whole(table.format->csv_name, bytes)) {
       problems.push_back({table.format->csv_name, 0, "", "", "missing in " + folder});
+      complete = false;
       continue;
     }
-    csv_to_table(*table.format, bytes, table, problems);
+    complete = csv_to_table(*table.format, bytes, table, problems) && complete;
   }
-  return problems.empty();
+  return complete;
 }
 
 // The document a table came from, as the problems name it.
@@ -110,10 +111,12 @@ rendered_file render(const data_table& table, const std::vector<std::string>& ol
     } else {
       line = data_line_from_row(format, row, cells);
     }
-    if (row.comment && !after_last && !data_line_is_comment(format, line))
+    if (row.comment && !after_last && !data_line_is_comment(format, line)) {
       cells.push_back({-1, line,
                        "this comment would be read as a record: begin it with \";\" or a "
                        "letter"});
+      line.clear();  // the readers check the rest without it
+    }
     if (cars && cells.empty() && !car_status_line_is_car(line))
       cells.push_back(
           {0, row.cells[0], "a car type must not be empty nor begin with a blank or \";\""});
@@ -193,12 +196,14 @@ int data_import(const std::vector<std::string>& args) {
 
   railroad_tables tables;
   std::vector<document_problem> problems;
+  // The warnings only when nothing is wrong: an error's cell left empty warns of its own.
   auto report = [&](const char* ending) {
     int errors = 0;
-    for (const document_problem& p : problems) {
-      std::printf("%s%s\n", p.warning ? "warning: " : "error: ", document_problem_text(p).c_str());
-      errors += p.warning ? 0 : 1;
-    }
+    for (const document_problem& p : problems) errors += p.warning ? 0 : 1;
+    for (const document_problem& p : problems)
+      if (!p.warning || errors == 0)
+        std::printf("%s%s\n",
+                    p.warning ? "warning: " : "error: ", document_problem_text(p).c_str());
     if (errors > 0) std::printf("%d %s: %s\n", errors, errors == 1 ? "error" : "errors", ending);
     return errors;
   };

@@ -33,13 +33,13 @@ std::string loaded_tables() {
   for (const std::string& record : railroad_name_data.records) text += trimmed(record) + "|";
   for (int t = 1; t <= train_count; ++t) {
     const train_record& train = train_table[t];
-    text += train.train_name + "|" + train.train_code + "|" + number(train.train_capacity) +
-            "|" + train.train_type + "\n";
+    text += train.train_name + "|" + train.train_code + "|" + number(train.train_capacity) + "|" +
+            train.train_type + "\n";
   }
   for (int l = 1; l <= location_count; ++l) {
     const location_record& location = location_table[l];
-    text += location.customer_code + "|" + location.station + "|" + location.customer_name +
-            "|" + location.track_capacity + "|" + location.serving_train + "|" +
+    text += location.customer_code + "|" + location.station + "|" + location.customer_name + "|" +
+            location.track_capacity + "|" + location.serving_train + "|" +
             std::to_string(location.cars_on_track) + "\n";
   }
   // Columns 78-80 of a waybill are read but never used: their blanks are no content.
