@@ -141,7 +141,7 @@ document_problem problem_in_document(const data_problem& found, const data_file_
   p.document = document;
   p.reason = found.reason;
   p.warning = found.warning;
-  p.value = cp437_text_to_utf8(found.value);
+  p.value = cp437_to_utf8(found.value);
   if (found.line_number > 0 && static_cast<size_t>(found.line_number) <= file.rows.size())
     p.row = file.rows[static_cast<size_t>(found.line_number) - 1];
   if (found.first_column > 0 && found.first_column <= format.number_columns)

@@ -82,10 +82,13 @@ const std::vector<import_case> broken = {
      [] {
        edit("EXPORT/trains.csv", "3,\"BIRCH FALLS MILL TURN\",\"MILL\",8,1,",
             "3,\"BIRCH FALLS MILL TURN AND BACK AGAIN\",\"MILL\",x8,1,");
-       edit("EXPORT/cars.csv", "\"BOXCAR\",\"CWR\",\"4004\",53,", "\"BOXCAR\",\"CWR\",\"4004\",5.5,");
-       edit("EXPORT/locations.csv", "\"TAMARACK LUMBER & BLDG\"", "\"TAMARACK LUMBER \xe2\x82\xac BLDG\"");
+       edit("EXPORT/cars.csv", "\"BOXCAR\",\"CWR\",\"4004\",53,",
+            "\"BOXCAR\",\"CWR\",\"4004\",5.5,");
+       edit("EXPORT/locations.csv", "\"TAMARACK LUMBER & BLDG\"",
+            "\"TAMARACK LUMBER \xe2\x82\xac BLDG\"");
      },
-     {"error: locations.csv row 7, column customer, \"TAMARACK LUMBER \xe2\x82\xac BLDG\": \"\xe2\x82\xac\" "
+     {"error: locations.csv row 7, column customer, \"TAMARACK LUMBER \xe2\x82\xac BLDG\": "
+      "\"\xe2\x82\xac\" "
       "is no character of the PC's code page 437",
       "error: trains.csv row 8, column name, \"BIRCH FALLS MILL TURN AND BACK AGAIN\": longer than "
       "its 29 columns",
@@ -94,13 +97,15 @@ const std::vector<import_case> broken = {
       "4 errors: nothing was imported, no file was written"}},
     {"what crvnta's readers refuse, with the rows they come from",
      [] {
-       edit("EXPORT/locations.csv", "\"HOLLIS PROPANE\",1,\"EAST\"", "\"HOLLIS PROPANE\",1,\"EASX\"");
+       edit("EXPORT/locations.csv", "\"HOLLIS PROPANE\",1,\"EAST\"",
+            "\"HOLLIS PROPANE\",1,\"EASX\"");
        edit("EXPORT/railroad.csv", ",,,\"; 7-10 not used", ",,,\"7-10 not used");
        edit("EXPORT/waybills.csv", "\"BFP\",\"BIRCH FALLS PAPER\",\"BOX50\",\"PAPERBOARD\",\"HCB\"",
             "\"BFP\",\"BIRCH FALLS PAPER\",\"BOX50\",\"PAPERBOARD\",\"HXB\"");
        edit("EXPORT/cars.csv", "\"BOXCAR\",\"CWR\",\"4030\"", "\"\",\"CWR\",\"4030\"");
      },
-     {"error: railroad.csv row 15, column comment, \"7-10 not used by the program, kept for notes\": "
+     {"error: railroad.csv row 15, column comment, \"7-10 not used by the program, kept for "
+      "notes\": "
       "this comment would be read as a record: begin it with \";\" or a letter",
       "error: cars.csv row 3, column car_type, \"\": a car type must not be empty nor begin with a "
       "blank or \";\"",
@@ -156,8 +161,9 @@ TEST_F(Import, AnEditComesIntoTheFilesAndCrvntaLoadsIt) {
        "3,\"BIRCH FALLS MILL TURN\",\"MILL\",9,1,");
   const std::string waybills = test_read_file("EXPORT/waybills.csv");
   test_write_file("EXPORT/waybills.csv",
-                  waybills + "83,\"BFP\",\"BIRCH FALLS PAPER\",\"BOXCAR\",\"NEWSPRINT\",\"XNP\","
-                             "\"METRO NEWSPAPERS\",\r\n");
+                  waybills +
+                      "83,\"BFP\",\"BIRCH FALLS PAPER\",\"BOXCAR\",\"NEWSPRINT\",\"XNP\","
+                      "\"METRO NEWSPAPERS\",\r\n");
   edit("EXPORT/cars.csv", "\"BOXCAR\",\"CWR\",\"4030\",,,,,\"YE\",",
        "\"BOXCAR\",\"CWR\",\"4030\",,,\"RIP\",,\"--\",");
   int status = -1;
@@ -172,8 +178,9 @@ TEST_F(Import, AnEditComesIntoTheFilesAndCrvntaLoadsIt) {
   EXPECT_EQ(after.at("LASTRUN.FIL"), "CRVNTA.2\r\n");
   EXPECT_NE(after.at("TRNNAMES.DAT").find("\r\n 3  BIRCH FALLS MILL TURN         MILL  9 1\r\n"),
             std::string::npos);
-  EXPECT_NE(after.at("WAYBILL.DAT").find("\r\n 83  BFP BIRCH FALLS PAPER   BOXCAR  NEWSPRINT        "
-                                         "XNP METRO NEWSPAPERS\r\n"),
+  EXPECT_NE(after.at("WAYBILL.DAT")
+                .find("\r\n 83  BFP BIRCH FALLS PAPER   BOXCAR  NEWSPRINT        "
+                      "XNP METRO NEWSPAPERS\r\n"),
             std::string::npos);
   const std::string cars = after.at("CRVNTA.2");
   EXPECT_EQ(cars.substr(0, cars.find("\r\n")), ";TAMARACK VALLEY & NORTHERN RR");

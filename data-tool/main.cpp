@@ -33,6 +33,12 @@ const char usage[] =
     "      reads the CSV files (or railroad.json) from FOLDER (default EXPORT) and\n"
     "      checks them all; only when nothing is wrong it writes the data files, and\n"
     "      the cars as the next car status file; files that would not change stay\n"
+    "  stats [--sessions N] [--format text|csv|json] [--target PERCENT] [--within N]\n"
+    "      the car status history, back from the current file (at most N, default\n"
+    "      20): per session the customer tracks' fill, the yard, off line and the\n"
+    "      RIP track; per customer its track; per train its work; and the return\n"
+    "      bias (option 6) that brings the tracks to PERCENT full (default 70)\n"
+    "      within N sessions (default 3)\n"
     "\n"
     "Exit status: 0 done (check: no errors), 1 a problem with the railroad or its\n"
     "files (import: nothing was written), or the railroad in use by a crvnta, 2 a\n"
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
   if (command == "export") run = data_export;
   if (command == "check") run = data_check;
   if (command == "import") run = data_import;
+  if (command == "stats") run = data_stats;
   if (!run) return data_tool_usage_error("unknown command \"" + command + "\"");
   try {
     return run(args);

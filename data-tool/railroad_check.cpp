@@ -161,6 +161,6 @@ std::string data_problem_text(const data_problem& p) {
                                             : ", columns " + std::to_string(p.first_column) + "-" +
                                                   std::to_string(p.last_column);
   }
-  if (p.line_number > 0) text += ", \"" + cp437_text_to_utf8(p.value) + "\"";
+  if (p.line_number > 0) text += ", \"" + cp437_to_utf8(p.value) + "\"";
   return text + ": " + p.reason;
 }
