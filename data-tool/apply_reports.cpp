@@ -18,17 +18,21 @@
 #include "crvnta/console/console.h"
 #include "crvnta/console/number_text.h"
 #include "crvnta/data/loading.h"
+#include "crvnta/data/railroad_lock.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/inventory/relocate.h"
 #include "crvnta/reports/reports.h"
 #include "data-tool/commands.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
-#include "platform/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
 namespace {
+
+const char in_use_notice[] =
+    "this railroad is in use%s: a crvnta runs on it. End it, then apply the reports again.\n"
+    "Nothing was changed.\n";
 
 // crvnta's loaders ask which car status file to load and wait for a key after a data error:
 // here every key is Enter, so they take LASTRUN.FIL's file and end after the error.
@@ -209,21 +213,7 @@ int data_apply_reports(const std::vector<std::string>& args) {
     }
   }
 
-  folder_lock_report lock = folder_lock_take("CRVNTA.LCK");
-  if (lock.state == folder_lock_state::in_use) {
-    std::string by = lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : "";
-    data_tool_say("this railroad is in use by crvnta" + by +
-                  ": end it, then apply the reports again. Nothing was changed.");
-    return 1;
-  }
-  if (lock.state == folder_lock_state::failed) {
-    data_tool_say("cannot lock the railroad in this folder: CRVNTA.LCK: " + lock.reason);
-    return 1;
-  }
-  if (lock.state == folder_lock_state::unlockable) {
-    data_tool_say("this folder cannot be written: the reports cannot be applied here");
-    return 1;
-  }
+  railroad_lock_or_end("crvnta-data", in_use_notice);
 
   backend_set_keys(new enter_keys);
   try {

@@ -191,9 +191,10 @@ TEST_F(ApplyReports, AsksFirstAndIsRefusedWhileCrvntaRuns) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "crvnta-data: this railroad is in use by crvnta (process " +
+    EXPECT_EQ(refused.err, "crvnta-data: this railroad is in use (process " +
                                std::to_string(holder) +
-                               "): end it, then apply the reports again. Nothing was changed.\n");
+                               "): a crvnta runs on it. End it, then apply the reports again.\n"
+                               "Nothing was changed.\n");
     EXPECT_FALSE(test_file_exists("CRVNTA.2"));
     EXPECT_EQ(test_read_file("CREW/JOURNAL-1"), journal);
   }
