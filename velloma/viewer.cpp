@@ -2,14 +2,19 @@
 // is chapter line k + FILECOUNT - 400. INFILE always stands just after the last line the buffer
 // read, so a forward move reads on sequentially. A backward move seeks to where its 300-line step
 // began, found in an index recorded on the way forward, instead of reading from the top again.
+// End and the search do not read their way through the chapter line by line: they walk over its
+// bytes (platform/line_scan.h), recording the same index, and then load the buffer just as the
+// line-by-line walk would have left it (viewer_place).
 // The text area is rows 1-24 in the reading colours; the status bar is row 25.
 #include "velloma/viewer.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/line_scan.h"
 #include "platform/screen.h"
 #include "velloma/crt.h"
 #include "velloma/helpers.h"
@@ -74,6 +79,86 @@ void chapter_seek(int64_t n) {
   }
   while (lines_read < n && chapter_read(nullptr)) {
   }
+}
+
+// Moves the buffer 300 lines forward (GETMORE); keys typed meanwhile are dropped when `discard`.
+void move_forward(bool discard) {
+  if (!MORE) return;
+  LESS = true;
+  DC = static_cast<int16_t>(DC - step_lines);
+  FILECOUNT += step_lines;
+  for (int k = 1; k <= buffer_lines - step_lines; ++k) THING[k] = THING[k + step_lines].str();
+  for (int k = buffer_lines - step_lines + 1; k <= buffer_lines; ++k) {
+    if (!chapter_read(&THING[k])) {
+      MORE = false;
+      LIMIT = static_cast<int16_t>(k - 1);
+      for (int rest = k; rest <= buffer_lines; ++rest) THING[rest] = "";
+      MENUBAR();
+      if (discard) key_discard();
+      return;
+    }
+  }
+  MORE = true;
+  if (discard) key_discard();
+}
+
+// Fills the buffer from chapter line 300 `step` + 1 on, with the state a walk forward reaching
+// it leaves: what GETFIRST leaves for step 0, what GETMORE leaves after its step-th move.
+void chapter_load(int64_t step) {
+  chapter_seek(step * step_lines);
+  int count = 0;
+  while (count < buffer_lines && chapter_read(&THING[count + 1])) ++count;
+  for (int rest = count + 1; rest <= buffer_lines; ++rest) THING[rest] = "";
+  LESS = step > 0;
+  MORE = count == buffer_lines;
+  LIMIT = MORE ? no_limit : static_cast<int16_t>(count);
+  FILECOUNT = step > 0 || MORE ? step * step_lines + buffer_lines : count;
+}
+
+// The buffer as the walk forward through the chapter, moving it each time DC passes line 375
+// while lines follow the buffer, leaves it with DC on chapter line `line` (line 0: the empty
+// chapter). The walk moves at chapter lines 376, 676, ...; the last move but one is loaded and
+// the last made as that walk makes it, for it may find the chapter's end.
+void chapter_place(int64_t line, bool discard) {
+  const int64_t moves = line > buffer_forward_edge ? (line - 76) / step_lines : 0;
+  const int64_t loaded = moves > 0 ? moves - 1 : 0;
+  chapter_load(loaded);
+  DC = static_cast<int16_t>(line - loaded * step_lines);
+  if (DC > buffer_forward_edge) move_forward(discard);
+}
+
+// End on a chapter that goes on past the buffer: its last screen is read back from the file's
+// end and shown at once; the chapter's lines are then counted at the speed of a scan, and the
+// buffer loaded as the walk to the end leaves it, which shows the same screen (unless a code 26
+// earlier in the file ends the chapter sooner). Keys typed before the screen was shown are
+// dropped, as a move drops them; those typed after it wait. False when the last screen cannot
+// be found from the end (a code 26 among the last lines): the walk then goes line by line.
+bool end_from_the_file_end() {
+  int count = text_rows;
+  int64_t start = 0;
+  device_fault fault;
+  if (!line_starts_back(INFILE, count, start, fault) || count < text_rows) return false;
+  line_walk walk;
+  walk.offset = file_tell(INFILE);
+  walk.lines = lines_read;
+  walk.mark_every = step_lines;
+  walk.marks = &step_starts;
+
+  // The buffer's first lines hold the last screen until the buffer is loaded again.
+  file_seek(INFILE, start, fault);
+  for (int k = 1; k <= text_rows; ++k) {
+    file_read_line(INFILE, line_scratch, pstring<80>::capacity, fault);
+    THING[k].text.swap(line_scratch);
+  }
+  DC = LIMIT = text_rows;
+  DOSOMETHING();
+  MENUBAR();
+  key_discard();
+  screen_show();
+
+  line_walk_on(INFILE, walk, std::numeric_limits<int64_t>::max(), fault);  // a fault ends it
+  chapter_place(walk.lines, false);
+  return true;
 }
 
 int wrapped(int colour) {
@@ -219,9 +304,11 @@ void chapter_start() {
 }
 void chapter_end() {
   WAIT();
-  while (DC < LIMIT) {
-    ++DC;
-    if (DC > buffer_forward_edge) GETMORE();
+  if (!MORE || !end_from_the_file_end()) {
+    while (DC < LIMIT) {
+      ++DC;
+      if (DC > buffer_forward_edge) GETMORE();
+    }
   }
   MENUBAR();
 }
@@ -384,22 +471,23 @@ void FIRSTDISPLAY() {
 }
 
 void GETMORE() {
-  if (!MORE) return;
-  LESS = true;
-  DC = static_cast<int16_t>(DC - step_lines);
-  FILECOUNT += step_lines;
-  for (int k = 1; k <= buffer_lines - step_lines; ++k) THING[k] = THING[k + step_lines].str();
-  for (int k = buffer_lines - step_lines + 1; k <= buffer_lines; ++k) {
-    if (!chapter_read(&THING[k])) {
-      MORE = false;
-      LIMIT = static_cast<int16_t>(k - 1);
-      MENUBAR();
-      key_discard();
-      return;
-    }
-  }
-  MORE = true;
-  key_discard();
+  move_forward(true);
+}
+
+line_walk viewer_chapter_walk() {
+  line_walk walk;
+  walk.mark_every = step_lines;
+  walk.marks = &step_starts;
+  return walk;
+}
+
+walk_stop viewer_walk_on(line_walk& walk) {
+  device_fault fault;
+  return line_walk_on(INFILE, walk, std::numeric_limits<int64_t>::max(), fault);
+}
+
+void viewer_place(int64_t line) {
+  chapter_place(line, true);
 }
 
 void GETLESS() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/line_scan.h"
 #include "velloma/pstring.h"
 
 inline constexpr int buffer_lines = 400;
@@ -63,5 +64,15 @@ void viewer_reset();
 void viewer_status_notice(std::string_view text);
 /// Puts INFILE back after the last line the buffer read, after someone else read the file.
 void viewer_file_restore();
+/// A walk over the chapter from its first line that records, as it passes them, where the
+/// buffer's 300-line steps begin (for viewer_place and the moves back).
+line_walk viewer_chapter_walk();
+/// Walks on over the chapter until the end or the walk's text (line_walk_on on INFILE); a read
+/// error ends the walk where it stands.
+walk_stop viewer_walk_on(line_walk& walk);
+/// Loads the buffer as the walk forward through the chapter, line by line, leaves it when DC
+/// reaches chapter line `line` (GETMORE at each line 375 passed, keys typed meanwhile dropped).
+/// The lines up to `line` must have been passed by a walk from viewer_chapter_walk or read.
+void viewer_place(int64_t line);
 /// One key; a function key's scan code is taken too. Returns the first code (0 for those keys).
 int viewer_read_whole_key();
