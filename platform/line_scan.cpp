@@ -83,15 +83,20 @@ __attribute__((target("avx2,popcnt"))) void classify_avx2(const char* p, size_t 
       return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
     };
+    // Codes 26 and rare bytes are seldom there: their masks are made only when they are.
+    const __m256i cv = _mm256_cmpeq_epi8(v, code), cw = _mm256_cmpeq_epi8(w, code);
+    const __m256i codes = _mm256_or_si256(cv, cw);
+    const uint64_t code_bits = _mm256_testz_si256(codes, codes) ? 0 : bits(cv, cw);
     uint64_t rare = 0;
-    if (finding)
-      rare = bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, a), _mm256_cmpeq_epi8(v, b)),
-                  _mm256_or_si256(_mm256_cmpeq_epi8(w, a), _mm256_cmpeq_epi8(w, b)));
-    chunk_done(
-        m, k, bits(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(w, lf)),
-        bits(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(w, cr)), at[64] == '\n',
-        bits(_mm256_cmpeq_epi8(v, code), _mm256_cmpeq_epi8(w, code)), rare,
-        [](uint64_t x) __attribute__((target("popcnt"))) { return std::popcount(x); });
+    if (finding) {
+      const __m256i rv = _mm256_or_si256(_mm256_cmpeq_epi8(v, a), _mm256_cmpeq_epi8(v, b));
+      const __m256i rw = _mm256_or_si256(_mm256_cmpeq_epi8(w, a), _mm256_cmpeq_epi8(w, b));
+      const __m256i rares = _mm256_or_si256(rv, rw);
+      rare = _mm256_testz_si256(rares, rares) ? 0 : bits(rv, rw);
+    }
+    chunk_done(m, k, bits(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(w, lf)),
+               bits(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(w, cr)), at[64] == '\n', code_bits,
+               rare, [](uint64_t x) { return std::popcount(x); });
   }
 }
 

@@ -151,8 +151,8 @@ bool end_from_the_file_end() {
     THING[k].text.swap(line_scratch);
   }
   DC = LIMIT = text_rows;
-  DOSOMETHING();
   MENUBAR();
+  DOSOMETHING();  // the cursor after the bottom line, as the viewer leaves it
   key_discard();
   screen_show();
 
