@@ -14,8 +14,8 @@ h1 { font-size: 1.4rem; margin: 0.5rem 0; }
 nav { margin: 0.25rem 0 0.75rem; }
 .newer { margin: 0; padding: 0.6rem 0.75rem; background: #ffe28a; font-weight: bold; }
 .session { font-size: 1.2rem; font-weight: bold; margin: 0.25rem 0 0.75rem; }
-.lists, .earlier { padding-left: 1.2rem; }
-.lists li, .earlier li { margin: 0.5rem 0; }
+.lists, .earlier, .left-out { padding-left: 1.2rem; }
+.lists li, .earlier li, .left-out li { margin: 0.5rem 0; }
 .trains { border-collapse: collapse; width: 100%; }
 .trains th, .trains td { text-align: left; padding: 0.45rem 0.4rem; border-bottom: 1px solid #ccc;
   vertical-align: top; overflow-wrap: break-word; }

@@ -121,8 +121,14 @@ void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
   html += "<h1>" + title + "</h1>\n";
   if (s) {
     render_session(pages, *s, newest, html);
-  } else {
+  } else if (pages.left_out.empty()) {
     html += "<p class=\"session\">No paperwork has been kept here yet.</p>\n";
+  }
+  if (newest && !pages.left_out.empty()) {
+    html += "<h2>Kept files not shown</h2>\n<ul class=\"left-out\">\n";
+    for (const left_out_file& file : pages.left_out)
+      html += "<li>" + html_text(file.file_name) + ": " + html_text(file.why) + "</li>\n";
+    html += "</ul>\n";
   }
   html += page_end;
   reply.body = std::move(html);

@@ -207,4 +207,22 @@ TEST(crew_pages, an_empty_folder_says_nothing_is_kept_yet) {
   EXPECT_NE(reply.body.find("No paperwork has been kept here yet."), std::string::npos);
 }
 
+// Kept files the pages cannot show are named on the index with why, escaped like every text.
+TEST(crew_pages, the_index_names_the_kept_files_it_cannot_show) {
+  catalogue pages;
+  pages.etag = "\"0\"";
+  pages.left_out = {{"SWITCHLIST-5.TXT", "too big to show (20 MB; a kept list is at most 16 MB)"},
+                    {"WHEELERS-<b>-5.TXT", "not a list crvnta prints"}};
+  crew_reply reply;
+  crew_page(pages, "/", reply);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_NE(reply.body.find("<h2>Kept files not shown</h2>\n<ul class=\"left-out\">\n"
+                            "<li>SWITCHLIST-5.TXT: too big to show (20 MB; a kept list is at most "
+                            "16 MB)</li>\n<li>WHEELERS-&lt;b&gt;-5.TXT: not a list crvnta "
+                            "prints</li>\n</ul>\n"),
+            std::string::npos)
+      << reply.body;
+  EXPECT_EQ(reply.body.find("No paperwork has been kept here yet."), std::string::npos);
+}
+
 }  // namespace

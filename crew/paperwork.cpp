@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr size_t largest_kept_file = 4 * 1024 * 1024;  // far above any list of 120 cars
+// A list of 120 cars is well under 100 KB; the bound only keeps a stray huge file from taking
+// the memory, and is far above anything crvnta keeps.
+constexpr size_t largest_kept_file = 16 * 1000 * 1000;
 constexpr size_t most_kept_files = 10000;
 
 constexpr std::string_view wheeler_title = " WHEELER LIST #";
@@ -28,6 +30,7 @@ struct listed_file {
   std::string name;
   int64_t size = 0;
   int64_t modified_ns = 0;
+  bool plain = true;  // a regular file of the folder itself, not a link or a folder
 };
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -217,11 +220,11 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
     int number = 0, copy = 0;
     if (!split_kept_name(entry->d_name, number, copy)) continue;
     struct stat st {};
-    // Only plain files of the folder itself: a link could lead anywhere.
-    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-      continue;
+    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Only plain files of the folder itself are read: a link could lead anywhere.
     files.push_back({entry->d_name, static_cast<int64_t>(st.st_size),
-                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     S_ISREG(st.st_mode)});
     if (files.size() >= most_kept_files) break;
   }
   ::closedir(dir);
@@ -238,11 +241,29 @@ std::string fingerprint_of(const std::vector<listed_file>& files) {
   return text;
 }
 
-bool read_kept_file(const std::string& folder, const listed_file& file, std::string& bytes) {
-  if (file.size < 0 || static_cast<size_t>(file.size) > largest_kept_file) return false;
+std::string megabytes(uint64_t bytes) {
+  return std::to_string((bytes + 999999) / 1000000) + " MB";
+}
+
+// The bytes of a kept file; false with `why` in words when it cannot be read whole.
+bool read_kept_file(const std::string& folder, const listed_file& file, std::string& bytes,
+                    std::string& why) {
+  const std::string too_big = "too big to show (" + megabytes(static_cast<uint64_t>(file.size)) +
+                              "; a kept list is at most " + megabytes(largest_kept_file) + ")";
+  if (!file.plain) {
+    why = "not a plain file (a link or a folder)";
+    return false;
+  }
+  if (file.size < 0 || static_cast<size_t>(file.size) > largest_kept_file) {
+    why = too_big;
+    return false;
+  }
   std::string path = folder + "/" + file.name;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
   bytes.clear();
   char buffer[16384];
   ssize_t got;
@@ -250,7 +271,10 @@ bool read_kept_file(const std::string& folder, const listed_file& file, std::str
     bytes.append(buffer, static_cast<size_t>(got));
     if (bytes.size() > largest_kept_file) break;
   }
+  const int err = errno;
   ::close(fd);
+  if (got < 0) why = std::string("cannot be read: ") + std::strerror(err);
+  if (got > 0) why = too_big;  // it grew since it was listed
   return got == 0;
 }
 
@@ -344,10 +368,17 @@ catalogue paperwork_read(const std::string& folder) {
   std::vector<listed_file> files = list_kept_files(folder);
   catalogue result;
   result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
-  std::string bytes;
+  std::string bytes, why;
   for (const listed_file& file : files) {
     kept_list list;
-    if (!read_kept_file(folder, file, bytes) || !paperwork_parse(bytes, list)) continue;
+    if (!read_kept_file(folder, file, bytes, why)) {
+      result.left_out.push_back({file.name, why});
+      continue;
+    }
+    if (!paperwork_parse(bytes, list)) {
+      result.left_out.push_back({file.name, "not a list crvnta prints"});
+      continue;
+    }
     list.file_name = file.name;
     list.modified_ns = file.modified_ns;
     int number = paperwork_session_of(file.name);

@@ -47,9 +47,16 @@ struct session {
   const kept_list* find(list_kind kind) const;
 };
 
+/// A file under a kept name that the pages cannot show, and why in words ("too big: ...").
+struct left_out_file {
+  std::string file_name;
+  std::string why;
+};
+
 struct catalogue {
   std::vector<session> sessions;  ///< newest first: the session printed last leads
   std::string etag;               ///< changes whenever a kept file is added, changed or removed
+  std::vector<left_out_file> left_out;  ///< in name order
 
   const session* find(int number) const;
 };

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "crew/crew_testing.h"
 
@@ -204,6 +207,56 @@ TEST(paperwork_read, only_plain_kept_files_of_the_folder_are_read) {
   catalogue pages = paperwork_read(folder);
   ASSERT_EQ(pages.sessions.size(), 1u);
   EXPECT_EQ(pages.sessions[0].number, 9);
+}
+
+// A file under a kept name that cannot be shown is named with why, and the rest of its
+// session shows. A list far longer than any crvnta prints is still shown.
+TEST(paperwork_read, kept_files_that_cannot_be_shown_are_named_with_why) {
+  scratch_folder railroad;
+  std::string folder = railroad.path + "/PAPERWORK";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  write_bytes(folder + "/SWITCHLIST-4.TXT", two_line_switchlist(4, "SHOWN          "));
+  write_bytes(folder + "/CUSTOMERS-4.TXT", "A LETTER TO THE CREW\r\nNOT A LIST\r\n");
+  write_bytes(folder + "/WHEELERS-4.TXT", "");
+  ASSERT_EQ(::truncate((folder + "/WHEELERS-4.TXT").c_str(), 17 * 1024 * 1024), 0);
+  ASSERT_EQ(::mkdir((folder + "/CARSTATUS-4.TXT").c_str(), 0755), 0);
+  // Session 5 has nothing it can show.
+  write_bytes(folder + "/SWITCHLIST-5.TXT", "");
+  ASSERT_EQ(::truncate((folder + "/SWITCHLIST-5.TXT").c_str(), 20 * 1000 * 1000), 0);
+  // A long list: 3 MB of car lines.
+  std::string long_list = two_line_switchlist(6, "LONG           ");
+  while (long_list.size() < 3 * 1000 * 1000)
+    long_list += "BOXCAR  TVN   10032   LONG            HCB HOLLIS CANNING\r\n";
+  write_bytes(folder + "/SWITCHLIST-6.TXT", long_list);
+
+  catalogue pages = paperwork_read(folder);
+  std::vector<std::pair<std::string, std::string>> left_out;
+  for (const left_out_file& file : pages.left_out) left_out.emplace_back(file.file_name, file.why);
+  EXPECT_EQ(left_out,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"CARSTATUS-4.TXT", "not a plain file (a link or a folder)"},
+                {"CUSTOMERS-4.TXT", "not a list crvnta prints"},
+                {"SWITCHLIST-5.TXT", "too big to show (20 MB; a kept list is at most 16 MB)"},
+                {"WHEELERS-4.TXT", "too big to show (18 MB; a kept list is at most 16 MB)"},
+            }));
+  ASSERT_NE(pages.find(4), nullptr);
+  EXPECT_NE(pages.find(4)->find(list_kind::switchlist), nullptr);
+  EXPECT_EQ(pages.find(4)->lists.size(), 1u);
+  ASSERT_NE(pages.find(6), nullptr);
+  EXPECT_GT(pages.find(6)->find(list_kind::switchlist)->lines.size(), 50000u);
+}
+
+// A kept file that cannot be read says so (as root every file can be read).
+TEST(paperwork_read, an_unreadable_kept_file_says_why) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  scratch_folder railroad;
+  std::string folder = railroad.path + "/PAPERWORK";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  write_bytes(folder + "/SWITCHLIST-4.TXT", two_line_switchlist(4, "HIDDEN         "));
+  ASSERT_EQ(::chmod((folder + "/SWITCHLIST-4.TXT").c_str(), 0), 0);
+  catalogue pages = paperwork_read(folder);
+  ASSERT_EQ(pages.left_out.size(), 1u);
+  EXPECT_EQ(pages.left_out[0].why, "cannot be read: Permission denied");
 }
 
 TEST(paperwork_read, the_fingerprint_and_etag_follow_every_change_of_the_kept_files) {

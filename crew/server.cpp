@@ -66,7 +66,7 @@ std::shared_ptr<const catalogue> current_pages(crew_server& server) {
     std::string folder = paperwork_folder_of(server.railroad_folder);
     std::string fingerprint = folder.empty() ? std::string() : paperwork_fingerprint(folder);
     if (fingerprint != server.fingerprint) {
-      server.pages = std::make_shared<const catalogue>(folder.empty() ? catalogue{{}, "\"0\""}
+      server.pages = std::make_shared<const catalogue>(folder.empty() ? catalogue{{}, "\"0\"", {}}
                                                                       : paperwork_read(folder));
       server.fingerprint = std::move(fingerprint);
     }

@@ -6,8 +6,8 @@
 //   console/  message_line: every layer sets it, the emits empty it; message_suffix: loads to
 //             trains sets it, the emits and the car status list empty it; printer_copy_flag: the
 //             printed lists; run_log_flag, run_log: the programmer's menu; last_key,
-//             menu_choice, key_wait_counter: the key wait alone; last_device_fault: the device
-//             error screen; the random draw: seeded by the main menu before each data command.
+//             menu_choice, key_wait_counter: the key wait alone; the random draw: seeded by the
+//             main menu before each data command.
 //   data/     car_status_table: the car status reader, the session's phases, the inventory;
 //             location_table: the location reader, the car status reader (cars on track), the
 //             phases (setouts); train_table: the train reader, the train selection and the

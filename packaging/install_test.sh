@@ -16,20 +16,31 @@ root=$dest$prefix
 
 # The tree: exactly these files, the book and the sample as they are in the source.
 expected=$(
-  for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do echo "bin/$f"; done
-  for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
-  echo share/doc/crvnta/README.md
+  for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do echo "bin/$f"; done
+  for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
+  for f in README.md copyright changelog.gz; do echo "share/doc/crvnta/$f"; done
+  echo share/lintian/overrides/crvnta
+  echo share/crvnta/paperwork.schema.json
+  echo share/crvnta/crvnta-data.schema.json
   for f in "$source"/manual/* "$source"/railroad/*; do
     echo "share/crvnta/$(basename "$(dirname "$f")")/$(basename "$f")"
   done
 )
-got=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -v '^share/doc/crvnta/copyright$' | sort)
+got=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$got" = "$(sort <<<"$expected")" ] ||
   e2e_fail "the installed files differ: $(diff <(sort <<<"$expected") - <<<"$got")"
 diff -r "$source/manual" "$root/share/crvnta/manual" >/dev/null || e2e_fail "the installed manual differs"
 diff -r "$source/railroad" "$root/share/crvnta/railroad" >/dev/null ||
   e2e_fail "the installed sample railroad differs"
-for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
+# The installed schema takes the records crvnta keeps (those of the crews' pages' fixture).
+out=$(python3 "$source/paperwork/validate_paperwork.py" "$root/share/crvnta/paperwork.schema.json" \
+  "$source"/crew/testdata/records/PAPERWORK/*.json 2>&1)
+case $? in
+  0) ;;
+  77) echo "$out" ;;
+  *) e2e_fail "the kept records do not follow the installed schema: $out" ;;
+esac
+for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
   [ -x "$root/bin/$f" ] || e2e_fail "bin/$f is not executable"
   out=$("$root/bin/$f" --version </dev/null 2>&1)
   [ "$out" = "$f $version" ] || e2e_fail "$f --version printed \"$out\""
@@ -38,7 +49,7 @@ done
 
 # The pages: no warning from groff or man, the usual sections, every setting, the folders of
 # this prefix.
-for page in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
+for page in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
   file=$root/share/man/man1/$page.1.gz
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$file" 2>"$e2e_tmp/man.err")
   [ -s "$e2e_tmp/man.err" ] && e2e_fail "man --warnings on $page.1: $(cat "$e2e_tmp/man.err")"

@@ -5,8 +5,8 @@
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION [SOUND_LIBRARY_PACKAGE]
 . "$(dirname "$0")/../tests/e2e/tmux_helper.sh"
 build=$1 source=$2 version=$3 sound=${4-}
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing (apt-get install dpkg-dev)"; exit 77; }
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
+  command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing (apt-get install dpkg-dev lintian)"; exit 77; }
 done
 
 out=$e2e_tmp/package
@@ -33,8 +33,9 @@ fi
 
 tree=$e2e_tmp/tree
 dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"
-for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-manual bin/crvnta-new-railroad \
-  share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz share/man/man1/crvnta-crew.1.gz \
+for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-data bin/crvnta-manual \
+  bin/crvnta-new-railroad share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz \
+  share/man/man1/crvnta-crew.1.gz share/man/man1/crvnta-data.1.gz share/crvnta/crvnta-data.schema.json \
   share/doc/crvnta/README.md; do
   [ -f "$tree/usr/$f" ] || e2e_fail "the package lacks /usr/$f"
 done
@@ -45,6 +46,22 @@ diff -r "$source/railroad" "$tree/usr/share/crvnta/railroad" >/dev/null ||
 man -l "$tree/usr/share/man/man1/crvnta.1.gz" 2>/dev/null | grep -q ' /usr/share/crvnta/railroad/' ||
   e2e_fail "crvnta.1 does not name /usr/share/crvnta/railroad"
 [ -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')" ] || e2e_fail "files not owned by root"
+
+# lintian finds nothing to say, not even a remark, beyond what the package's overrides give
+# reasons for; the copyright names the MIT licence, the changelog begins with this version, and
+# every program is hardened and stripped of its .comment section.
+lintian --info --pedantic --fail-on error,warning,info,pedantic "$deb" >"$e2e_tmp/lintian.log" 2>&1 ||
+  e2e_fail "lintian: $(grep -v 'running with root privileges' "$e2e_tmp/lintian.log")"
+grep -qx 'License: Expat' "$tree/usr/share/doc/crvnta/copyright" || e2e_fail "the copyright names no licence"
+[ "$(zcat "$tree/usr/share/doc/crvnta/changelog.gz" | head -1)" = "crvnta ($version) unstable; urgency=medium" ] ||
+  e2e_fail "the changelog does not begin with $version"
+for program in crvnta velloma crvnta-crew; do
+  readelf -S "$tree/usr/bin/$program" | grep -q '\.comment' && e2e_fail "$program has a .comment section"
+  readelf -d "$tree/usr/bin/$program" | grep -q 'BIND_NOW' || e2e_fail "$program is not linked with bind now"
+  readelf -l "$tree/usr/bin/$program" | grep -q 'GNU_RELRO' || e2e_fail "$program has no relro"
+  nm -D "$tree/usr/bin/$program" | grep -q '__[a-z_]*_chk@' ||
+    e2e_fail "$program calls no fortified function"
+done
 
 e2e_require_tmux  # the rest runs the reader in a terminal
 if [ "$(id -u)" != 0 ]; then
@@ -66,7 +83,7 @@ trap 'cleanup_package; e2e_cleanup' EXIT
 apt_get install --no-install-recommends "$deb" >"$e2e_tmp/apt.log" 2>&1 ||
   e2e_fail "apt-get install failed: $(tail -5 "$e2e_tmp/apt.log")"
 
-for f in crvnta velloma crvnta-crew crvnta-manual crvnta-new-railroad; do
+for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
   [ "$(/usr/bin/$f --version </dev/null 2>&1)" = "$f $version" ] || e2e_fail "/usr/bin/$f --version"
 done
 man -w crvnta 2>/dev/null | grep -q '^/usr/share/man/man1/crvnta.1.gz$' || e2e_fail "man does not find crvnta(1)"

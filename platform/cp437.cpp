@@ -61,6 +61,13 @@ char cp437_to_ascii(uint8_t b) {
   return static_cast<char>(b);
 }
 
+std::string cp437_to_utf8(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (char ch : bytes) utf8 += unicode_to_utf8(cp437_to_unicode(static_cast<uint8_t>(ch)));
+  return utf8;
+}
+
 int cp437_from_unicode(char32_t cp) {
   if (cp >= 32 && cp < 127) return static_cast<int>(cp);
   if (cp < 128) return -1;

@@ -12,6 +12,8 @@ char32_t cp437_to_unicode(uint8_t b);
 char cp437_to_ascii(uint8_t b);
 /// The UTF-8 bytes of code point `cp` (any code point of the basic multilingual plane).
 std::string unicode_to_utf8(char32_t cp);
+/// The UTF-8 text of code page 437 bytes, each shown as its glyph (cp437_to_unicode).
+std::string cp437_to_utf8(std::string_view bytes);
 /// Decodes the UTF-8 sequence that starts `in`: its length, with `cp` set. 0 when `in` ends
 /// inside the sequence. A stray byte or a broken sequence gives the bytes to drop (1 or more)
 /// with `cp` set to U+FFFD.

@@ -62,20 +62,30 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// What a name that is not a regular file stands for, in the words of its fault.
-const char* kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "a special file";
-}
-
 // The fault of a name that stands for something other than a regular file.
 bool not_a_file(device_fault& fault, const std::string& name, mode_t mode) {
   fail(fault, name, S_ISDIR(mode) ? EISDIR : ENXIO);
-  fault.reason = name + ": " + kind_of(mode) + ", not a file";
+  fault.reason = name + ": " + file_kind(mode) + ", not a file";
   return false;
+}
+
+// A file written here under its own name must be a file of its own: a link or a special file in
+// its place is refused before anything is written, and so is a second name of another file when
+// the write would cut that file back.
+bool own_file(device_fault& fault, const std::string& name, const struct stat& st, bool cut_back) {
+  if (!S_ISREG(st.st_mode)) return not_a_file(fault, name, st.st_mode);
+  if (cut_back && st.st_nlink > 1) {
+    fail(fault, name, EMLINK);
+    fault.reason = name + ": " + file_second_name;
+    return false;
+  }
+  return true;
+}
+
+bool own_file_or_none(device_fault& fault, const std::string& name, const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || fail(fault, name, errno);
+  return own_file(fault, name, st, false);
 }
 
 // Refills the buffer; false with errno on a read fault. At the end of the file len stays 0.
@@ -138,6 +148,44 @@ void file_step() {
   if (files_before_change) files_before_change();
 }
 
+const char* file_kind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a special file";
+}
+
+int make_folder(const std::string& folder, bool follow_links, std::string& why) {
+  struct stat st;
+  int found = follow_links ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
+  // A link the user made (a folder moved to another disk) is the user's choice; one that
+  // anybody else put there is not.
+  if (found == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::geteuid())
+    found = ::stat(folder.c_str(), &st);
+  if (found == 0) {
+    if (S_ISDIR(st.st_mode)) return 0;
+    why = folder + ": " + file_kind(st.st_mode) +
+          (S_ISLNK(st.st_mode) ? " of another user, not a folder" : ", not a folder");
+    return S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+  }
+  const size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    const int err = make_folder(folder.substr(0, slash), follow_links, why);
+    if (err != 0) return err;
+  }
+  file_step();
+  if (::mkdir(folder.c_str(), 0755) == 0) {
+    sync_folder(folder_of(folder));  // the new folder's entry in its parent
+    return 0;
+  }
+  const int err = errno;
+  if (err == EEXIST) return make_folder(folder, follow_links, why);  // made meanwhile
+  why = folder + ": " + std::strerror(err);
+  return err;
+}
+
 std::string folder_of(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
@@ -150,9 +198,23 @@ std::string temporary_path(const std::string& path) {
   return folder + "." + base + "." + std::to_string(::getpid()) + ".partial";
 }
 
-bool write_temporary(const std::string& temp, const std::function<bool(int fd)>& fill, int& err) {
+int open_temporary(const std::string& temp) {
+  // Made anew, never opened through a name already there: whatever stands under it (what an
+  // earlier process of this number left, or a planted link) goes first.
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   file_step();
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), flags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    file_step();
+    ::unlink(temp.c_str());
+    file_step();
+    fd = ::open(temp.c_str(), flags, 0644);
+  }
+  return fd;
+}
+
+bool write_temporary(const std::string& temp, const std::function<bool(int fd)>& fill, int& err) {
+  int fd = open_temporary(temp);
   if (fd < 0) {
     err = errno;
     return false;
@@ -214,45 +276,61 @@ bool file_open(text_file& file, std::string_view dos_name, file_mode mode, devic
   f.mode = mode;
   f.dos_name = name;
   f.path = file_resolve_name(name);
-  int flags = O_CLOEXEC;
-  std::string open_path = f.path;
+  // A file the program writes is its own: the open never follows a link, and a created file is
+  // cut back only once it is known to be a regular file with no other name.
+  const std::string path = f.path;
+  if (mode == file_mode::replace && !own_file_or_none(fault, name, path)) {
+    release(f);
+    return false;
+  }
   switch (mode) {
     case file_mode::read:
-      flags |= O_RDONLY | O_NONBLOCK;  // a FIFO or a device must not hold the open
+      // A FIFO or a device must not hold the open.
+      f.fd = ::open(f.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       break;
     case file_mode::create:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;  // a FIFO without a reader fails at once
+      // A FIFO without a reader fails at once.
+      file_step();
+      f.fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
       break;
     case file_mode::replace:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC;
       f.temp_path = temporary_path(f.path);
-      open_path = f.temp_path;
+      f.fd = open_temporary(f.temp_path);
       break;
   }
-  if (mode != file_mode::read) file_step();
-  f.fd = ::open(open_path.c_str(), flags, 0644);
   if (f.fd < 0) {
     int err = errno;
     f.temp_path.clear();
     release(f);
     struct stat st;
-    if (mode != file_mode::replace && ::stat(open_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (mode == file_mode::read && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
       return not_a_file(fault, name, st.st_mode);  // a socket does not open at all
+    if (mode == file_mode::create && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return not_a_file(fault, name, st.st_mode);
     return fail(fault, name, err);
   }
-  if (mode == file_mode::read) {
+  if (mode != file_mode::replace) {
     struct stat st;
     if (::fstat(f.fd, &st) != 0) {
       int err = errno;
       release(f);
       return fail(fault, name, err);
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!own_file(fault, name, st, mode == file_mode::create)) {
       release(f);
-      return not_a_file(fault, name, st.st_mode);
+      return false;
     }
-    if (f.buffer.size() != read_buffer_size) f.buffer.resize(read_buffer_size);
   }
+  if (mode == file_mode::create) {
+    file_step();
+    if (::ftruncate(f.fd, 0) != 0) {
+      int err = errno;
+      release(f);
+      return fail(fault, name, err);
+    }
+  }
+  if (mode == file_mode::read && f.buffer.size() != read_buffer_size)
+    f.buffer.resize(read_buffer_size);
   if (mode != file_mode::replace) ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
   f.used = true;
   f.generation = ++generation_counter;
@@ -470,15 +548,12 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
 
   const std::string dir = folder_of(path);
   const std::string keep_dir = dir == "." ? folder : dir + "/" + folder;
-  file_step();
-  if (::mkdir(keep_dir.c_str(), 0755) == 0) {
-    sync_folder(folder_of(keep_dir));  // the new folder's entry in its parent
-  } else if (errno != EEXIST) {
-    return fail(fault, name, errno);
+  std::string why;
+  if (const int err = make_folder(keep_dir, false, why); err != 0) {
+    fail(fault, name, err);
+    fault.reason = why;
+    return false;
   }
-  struct stat folder_st;
-  if (::stat(keep_dir.c_str(), &folder_st) != 0) return fail(fault, name, errno);
-  if (!S_ISDIR(folder_st.st_mode)) return fail(fault, name, ENOTDIR);
 
   for (int n = 1; n <= 999; ++n) {
     const std::string target =
@@ -498,6 +573,15 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
     return true;
   }
   return fail(fault, name, EEXIST);
+}
+
+bool file_make_folder(const std::string& folder, device_fault& fault) {
+  std::string why;
+  const int err = make_folder(folder, false, why);
+  if (err == 0) return true;
+  fail(fault, folder, err);
+  fault.reason = why;
+  return false;
 }
 
 void files_remove_stale_temporaries() {

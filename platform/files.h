@@ -71,6 +71,11 @@ void file_abandon(text_file& file);
 bool file_keep_copy(std::string_view dos_name, const std::string& folder,
                     const std::string& kept_name, std::string& kept_as, device_fault& fault);
 
+/// Makes the folder `folder` and its parents where missing, its new entries flushed to disk. A
+/// link standing for it is followed only when the user made it. False with `fault` filled when a
+/// part can not be made or is not a folder.
+bool file_make_folder(const std::string& folder, device_fault& fault);
+
 /// Removes from the current folder the temporary files that writers which no longer run left
 /// behind (a process killed in the middle of a replacement): the hidden names ending in
 /// ".<process number>.partial" whose process has ended.

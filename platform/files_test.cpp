@@ -10,10 +10,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/new_file.h"
 #include "platform/testing/test_child.h"
 #include "platform/testing/test_platform.h"
 
@@ -418,3 +420,112 @@ TEST_F(FilesTest, AClosedHandleNeverReachesTheFileThatReusedItsSlot) {
 }
 
 }  // namespace
+
+// The files the programs name themselves and write in the railroad's folder, where a link, a
+// FIFO or a second name of another file stands under the name: refused before anything is
+// written, or (a replaced file) written beside and renamed over the name, so that whatever
+// the name leads to is byte for byte as it was.
+TEST_F(FilesTest, AWrittenFileNeverReachesWhatALinkOrASecondNameLeadsTo) {
+  const std::string notes = "my precious notes\n";
+  const std::string planted = "." + std::string("CAR.2.") + std::to_string(::getpid()) + ".partial";
+  struct {
+    const char* name;
+    file_mode mode;
+    const char* file;
+    std::function<int()> make;
+    const char* reason;  // empty: written, and the notes stay as they were
+  } cases[] = {
+      {"log over a link", file_mode::create, "RUN.LOG",
+       [] { return ::symlink("NOTES.TXT", "RUN.LOG"); }, "RUN.LOG: a symbolic link, not a file"},
+      {"log over a dangling link", file_mode::create, "RUN.LOG",
+       [] { return ::symlink("NEW.TXT", "RUN.LOG"); }, "RUN.LOG: a symbolic link, not a file"},
+      {"log over a second name", file_mode::create, "RUN.LOG",
+       [] { return ::link("NOTES.TXT", "RUN.LOG"); },
+       "RUN.LOG: a second name of another file, not one of its own"},
+      {"replaced over a link", file_mode::replace, "CAR.2",
+       [] { return ::symlink("NOTES.TXT", "CAR.2"); }, "CAR.2: a symbolic link, not a file"},
+      {"replaced over a FIFO", file_mode::replace, "CAR.2", [] { return ::mkfifo("CAR.2", 0644); },
+       "CAR.2: a FIFO, not a file"},
+      {"replaced over a second name", file_mode::replace, "CAR.2",
+       [] { return ::link("NOTES.TXT", "CAR.2"); }, ""},
+      {"a link planted under the temporary name", file_mode::replace, "CAR.2",
+       [&] { return ::symlink("NOTES.TXT", planted.c_str()); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_write_file("NOTES.TXT", notes);
+    ASSERT_EQ(c.make(), 0);
+    text_file file;
+    device_fault fault;
+    const bool opened = file_open(file, c.file, c.mode, fault);
+    if (*c.reason != '\0') {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(fault.device, c.file);
+      EXPECT_EQ(fault.reason, c.reason);
+    } else {
+      ASSERT_TRUE(opened) << fault.reason;
+      EXPECT_TRUE(file_write_line(file, "new", fault));
+      EXPECT_TRUE(file_close(file, fault)) << fault.reason;
+      EXPECT_EQ(test_read_file(c.file), "new\r\n");
+    }
+    EXPECT_EQ(test_read_file("NOTES.TXT"), notes);
+    EXPECT_FALSE(std::filesystem::exists("NEW.TXT")) << "a file was made through the link";
+    for (const char* name : {c.file, planted.c_str(), "NOTES.TXT"}) std::filesystem::remove(name);
+  }
+}
+
+// A FIFO under the run log's name with a reader at its other end is refused too, not written.
+TEST_F(FilesTest, ALogOverAFifoWithAReaderIsRefused) {
+  ASSERT_EQ(::mkfifo("RUN.LOG", 0644), 0);
+  const int reader = ::open("RUN.LOG", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  text_file file;
+  device_fault fault;
+  EXPECT_FALSE(file_open(file, "RUN.LOG", file_mode::create, fault));
+  EXPECT_EQ(fault.reason, "RUN.LOG: a FIFO, not a file");
+  ::close(reader);
+}
+
+// A link of another user in place of one of the program's own folders (planted there by
+// anyone who may write the railroad's folder), made as root: true when it stands.
+bool plant_link(const char* target, const char* name) {
+  constexpr uid_t nobody = 65534;
+  return ::geteuid() == 0 && ::symlink(target, name) == 0 && ::lchown(name, nobody, nobody) == 0;
+}
+
+// The history folder the program keeps replaced files in is its own: another user's link in
+// its place is refused and nothing is kept through it.
+TEST_F(FilesTest, AKeptCopyNeverGoesThroughAPlantedLink) {
+  ASSERT_EQ(::mkdir("elsewhere", 0755), 0);
+  if (!plant_link("elsewhere", "HISTORY")) GTEST_SKIP() << "planting a link takes root";
+  test_write_file("CAR.2", "old\r\n");
+  std::string kept_as;
+  device_fault fault;
+  EXPECT_FALSE(file_keep_copy("CAR.2", "HISTORY", "CAR.2.stamp", kept_as, fault));
+  EXPECT_EQ(fault.device, "CAR.2");
+  EXPECT_EQ(fault.reason, "HISTORY: a symbolic link of another user, not a folder");
+  EXPECT_TRUE(std::filesystem::is_empty("elsewhere"));
+  ::unlink("HISTORY");
+  EXPECT_TRUE(file_keep_copy("CAR.2", "HISTORY", "CAR.2.stamp", kept_as, fault)) << fault.reason;
+  EXPECT_EQ(kept_as, "HISTORY/CAR.2.stamp");
+}
+
+// A new file goes into one of the program's own folders through a link only when the link is
+// the user's own. A folder the user named in a setting is the user's choice, whoever's link.
+TEST_F(FilesTest, ANewFileGoesThroughAPlantedLinkOnlyInAFolderTheUserNamed) {
+  ASSERT_EQ(::mkdir("elsewhere", 0755), 0);
+  if (!plant_link("elsewhere", "PAPERWORK")) GTEST_SKIP() << "planting a link takes root";
+  std::string written;
+  device_fault fault;
+  EXPECT_FALSE(file_write_new("PAPERWORK", "SWITCHLIST-2", ".TXT", "x", written, fault));
+  EXPECT_EQ(fault.device, "PAPERWORK");
+  EXPECT_EQ(fault.reason, "PAPERWORK: a symbolic link of another user, not a folder");
+  EXPECT_TRUE(std::filesystem::is_empty("elsewhere"));
+  ASSERT_TRUE(file_write_new("PAPERWORK", "SWITCHLIST-2", ".pdf", "x", written, fault,
+                             new_file_folder::named))
+      << fault.reason;
+  EXPECT_EQ(test_read_file("elsewhere/SWITCHLIST-2.pdf"), "x");
+  ASSERT_EQ(::symlink("elsewhere", "OWN"), 0);  // the user's own link
+  ASSERT_TRUE(file_write_new("OWN", "SWITCHLIST-2", ".TXT", "y", written, fault)) << fault.reason;
+  EXPECT_EQ(test_read_file("elsewhere/SWITCHLIST-2.TXT"), "y");
+}

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_steps.h"
+
 namespace {
 
 int lock_fd = -1;  // held open for the rest of the process: closing it would drop the lock
@@ -28,22 +30,38 @@ long holder_in(int fd) {
 folder_lock_report folder_lock_take(const char* name) {
   folder_lock_report report;
   bool writable = true;
-  int fd = ::open(name, O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  // Never through a link: a link planted here must not make us write into the file it names.
+  int fd = ::open(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     writable = false;
-    fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       report.state = folder_lock_state::unlockable;
       return report;
     }
   }
+  struct stat st;
   if (fd < 0) {
-    report.reason = std::strerror(errno);
+    const int err = errno;
+    if (::lstat(name, &st) == 0 && !S_ISREG(st.st_mode))
+      report.reason = std::string(file_kind(st.st_mode)) + ", not a regular file";
+    else
+      report.reason = std::strerror(err);
     return report;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    report.reason = "not a regular file";
+  if (::fstat(fd, &st) != 0) {
+    report.reason = std::strerror(errno);
+    ::close(fd);
+    return report;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    report.reason = std::string(file_kind(st.st_mode)) + ", not a regular file";
+    ::close(fd);
+    return report;
+  }
+  // A second name of another file (a hard link) is refused too: our number would go into it.
+  if (st.st_nlink > 1) {
+    report.reason = file_second_name;
     ::close(fd);
     return report;
   }
@@ -58,6 +76,7 @@ folder_lock_report folder_lock_take(const char* name) {
     ::close(fd);
     return report;
   }
+  // Only the holder of the lock cuts the file back, and only now.
   if (writable && ::ftruncate(fd, 0) == 0) {
     // The number only helps a second program name the holder: the lock holds without it.
     std::string pid = std::to_string(::getpid()) + "\n";

@@ -19,5 +19,7 @@ struct folder_lock_report {
 };
 
 /// Takes the lock of the current folder through the lock file `name`, without waiting. Taking it
-/// writes this process's number into the file; a folder in use is left as it is.
+/// writes this process's number into the file; a folder in use is left as it is. The lock file
+/// must be a regular file of its own: a link, a FIFO, a folder or a second name of another file
+/// under `name` fails, with nothing written.
 folder_lock_report folder_lock_take(const char* name);

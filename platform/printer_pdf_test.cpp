@@ -1,13 +1,16 @@
 // The PDF printer, read back with poppler's tools: the text of every page, the pages a job
-// takes, the foot lines, the fonts, the paper and the room the lines take.
+// takes, the foot lines, the fonts, the paper and the room the lines take; and its steps one by
+// one: the lines cut from a job, the font measured, the sizes fitted, the pages laid out.
 #include "platform/printer_pdf.h"
 
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/printer_pdf_steps.h"
 #include "platform/testing/test_platform.h"
 
 namespace {
@@ -144,6 +147,17 @@ TEST_F(PrinterPdf, CodePage437LettersShowAsTheSameLetters) {
             "5 end");
 }
 
+// A title in code page 437 (a chapter's menu title from BOOK.CFG) names the document and
+// every foot in the same letters, instead of failing the job.
+TEST_F(PrinterPdf, ATitleInCodePage437NamesTheDocumentAndTheFoot) {
+  render({"CHAPTER-CAFE", "Caf\x82 stops", {text("line\r\n")}});
+  const std::string info = test_command_output("pdfinfo -enc UTF-8 job.pdf");
+  EXPECT_NE(info.find("Caf\xc3\xa9 stops"), std::string::npos) << info;
+  const std::vector<std::string> lines = page_lines(1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Caf\xc3\xa9 stops"), std::string::npos) << lines.back();
+}
+
 // Every word stays inside the margins, the widest line setting the size: a list of 79 columns
 // reads at arm's length, and even a line far wider than any list fits.
 TEST_F(PrinterPdf, EveryLineFitsBetweenTheMargins) {
@@ -171,6 +185,118 @@ TEST_F(PrinterPdf, EveryLineFitsBetweenTheMargins) {
       ++words;
     }
     EXPECT_EQ(words, 2 + 6) << "the two lines and the foot (LIST #2 page 1 of 1)";
+  }
+}
+
+// A line in short: "^" when it starts a page, each run as its style's letter (b, n, h) and its
+// text, and "@" with the foot it names.
+std::string shape(const pdf_line& line) {
+  std::string out = line.new_page ? "^" : "";
+  for (const pdf_run& r : line.runs) {
+    if (!out.empty()) out += ' ';
+    out += std::string(1, "bnh"[r.style]) + ":" + r.utf8;
+  }
+  if (!line.foot.empty()) out += (out.empty() ? "@" : " @") + line.foot;
+  return out;
+}
+
+// What the cut makes of line ends, codes, form feeds and trains. Blank lines count here, where
+// a PDF read back as text cannot show them.
+TEST(PdfSteps, CutLines) {
+  struct row {
+    std::vector<print_piece> pieces;
+    std::vector<std::string> lines;
+  };
+  const row rows[] = {
+      {{text("a\r\nb\rc\nd")}, {"b:a @LIST", "b:b", "b:c", "b:d"}},
+      // CR LF split over two pieces is one line end; a lone CR ends an empty line.
+      {{text("a\r\n\r\n"), text("\r"), text("\nb\r\n")}, {"b:a @LIST", "", "", "b:b"}},
+      {{text("a\r\n\f\fb\r\n\f")}, {"b:a @LIST", "^ b:b"}},
+      {{code(1), text("narrow\r\n"), code(2), code(3), text("HEAD"), code(4, false),
+        text("body\r\n")},
+       {"n:narrow @LIST", "h:HEAD b:body"}},
+      {{text("M\x81HLE\x01\x7f|\r\n")}, {"b:M\xc3\xbcHLE  | @LIST"}},
+      // The first train starts no page of its own; one without a title keeps the foot.
+      {{train("LOC1"), text("x\r\ny\r\n"), train(""), text("z\r\n"), train("LOC3"), text("w\r\n")},
+       {"b:x @LOC1", "b:y", "^ b:z @LOC1", "^ b:w @LOC3"}},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> got;
+    for (const pdf_line& l : pdf_cut({"LIST-2", "LIST", r.pieces})) got.push_back(shape(l));
+    EXPECT_EQ(got, r.lines);
+  }
+}
+
+// The font each style is drawn in is monospaced at six tenths of its size, so body print at
+// 12 points is ten characters to the inch. Another font found in its place would not be.
+TEST(PdfSteps, MeasureTheFont) {
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 100, 100);
+  cairo_t* cr = cairo_create(surface);
+  const pdf_per_style advance = pdf_measure(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  for (double a : advance) EXPECT_NEAR(a, 0.6, 0.01);
+}
+
+// Each style as large as its widest line allows, trailing blanks taking no room; a line that
+// mixes styles and still does not fit is set smaller as a whole.
+TEST(PdfSteps, FitTheSizes) {
+  const pdf_per_style advance = {0.6, 0.6, 0.6};
+  const double width = pdf_sheet_of(paper_size::a4).text_width();
+  auto line = [](std::vector<pdf_run> runs) {
+    pdf_line l;
+    for (pdf_run& r : runs) r.chars = static_cast<int>(r.utf8.size());
+    l.runs = std::move(runs);
+    return l;
+  };
+  std::vector<pdf_line> lines = {
+      line({{pdf_body, std::string(50, 'b') + std::string(40, ' ')}}),
+      line({{pdf_body, std::string(79, 'W') + "   "}}),
+      line({{pdf_narrow, std::string(90, 'n')}}),
+      line({{pdf_heading, std::string(30, 'H') + "   "}, {pdf_body, std::string(60, 'b')}}),
+      line({{pdf_heading, "TITLE"}, {pdf_body, std::string(20, 'b') + std::string(60, ' ')}}),
+  };
+  const pdf_per_style size = pdf_fit(lines, advance, width);
+  EXPECT_DOUBLE_EQ(size[pdf_body], width / (0.6 * 79));
+  EXPECT_DOUBLE_EQ(size[pdf_narrow], width / (0.6 * 90));
+  EXPECT_DOUBLE_EQ(size[pdf_heading], 15.0);
+  for (int i : {0, 1, 2, 4}) EXPECT_DOUBLE_EQ(lines[i].factor, 1.0) << i;
+  // 33 heading characters (its blanks inside the line count) and 60 body ones.
+  const double needed = 0.6 * 15.0 * 33 + 0.6 * size[pdf_body] * 60;
+  EXPECT_DOUBLE_EQ(lines[3].factor, width / needed);
+}
+
+// Pages hold what fits above the foot; a line that must start a page starts one unless the
+// page is still empty; each page's foot is the last one its lines name, and a job without lines
+// is one page under its title.
+TEST(PdfSteps, PaginateTheLines) {
+  const pdf_per_style size = {12.0, 11.0, 15.0};
+  auto lines_of = [](int count, std::vector<int> new_pages,
+                     std::vector<std::pair<int, std::string>> feet) {
+    std::vector<pdf_line> lines(count);
+    for (pdf_line& l : lines) l.runs = {{pdf_body, "x", 1}};
+    for (int i : new_pages) lines[i].new_page = true;
+    for (const auto& [i, foot] : feet) lines[i].foot = foot;
+    return lines;
+  };
+  struct row {
+    paper_size paper;
+    std::vector<pdf_line> lines;
+    std::vector<std::string> pages;  // "first-end foot"
+  };
+  // Lines 15 points high: 48 to an A4 page, 45 to a Letter page.
+  const row rows[] = {
+      {paper_size::a4, lines_of(100, {}, {}), {"0-48 T", "48-96 T", "96-100 T"}},
+      {paper_size::letter, lines_of(100, {}, {}), {"0-45 T", "45-90 T", "90-100 T"}},
+      {paper_size::a4, lines_of(4, {0, 2, 3}, {{0, "A"}, {2, "B"}}), {"0-2 A", "2-3 B", "3-4 B"}},
+      {paper_size::a4, lines_of(50, {}, {{49, "C"}}), {"0-48 T", "48-50 C"}},
+      {paper_size::a4, {}, {"0-0 T"}},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> got;
+    for (const pdf_page& p : pdf_paginate(r.lines, size, pdf_sheet_of(r.paper), "T"))
+      got.push_back(std::to_string(p.first) + "-" + std::to_string(p.end) + " " + p.foot);
+    EXPECT_EQ(got, r.pages);
   }
 }
 

@@ -130,15 +130,15 @@ class command_printer : public printer_sink {
 // Each job as its own PDF file in the folder.
 class folder_printer : public printer_sink {
  public:
-  folder_printer(std::string folder, paper_size paper)
-      : folder_(std::move(folder)), paper_(paper) {}
+  folder_printer(std::string folder, paper_size paper, new_file_folder whose)
+      : folder_(std::move(folder)), paper_(paper), whose_(whose) {}
   bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
   bool end_job(const print_job& job, device_fault& fault) override {
     if (!print_job_has_text(job)) return true;
     std::string bytes, error, written;
     if (!print_job_render(job, print_format::pdf, paper_, bytes, error))
       return fail(fault, EIO, error);
-    if (file_write_new(folder_, job.name, ".pdf", bytes, written, fault)) return true;
+    if (file_write_new(folder_, job.name, ".pdf", bytes, written, fault, whose_)) return true;
     fault.device = printer_device;
     return false;
   }
@@ -147,6 +147,7 @@ class folder_printer : public printer_sink {
  private:
   std::string folder_;
   paper_size paper_;
+  new_file_folder whose_;  // PRINTOUT is the program's own folder; LPT1's is the user's
 };
 
 // A setting that means nothing: every job fails with its words, and nothing is lost.
@@ -170,6 +171,8 @@ printer_sink* lpt1_printer_from_setting() {
   const printer_settings s = printer_settings_read();
   if (!s.error.empty()) return new misconfigured_printer(s.error);
   if (s.to_command) return new command_printer(s.target, s.format, s.paper);
-  if (s.format == print_format::pdf) return new folder_printer(s.target, s.paper);
+  if (s.format == print_format::pdf)
+    return new folder_printer(s.target, s.paper,
+                              s.default_target ? new_file_folder::own : new_file_folder::named);
   return new file_printer(s.target, s.format);
 }

@@ -324,6 +324,33 @@ TEST_F(Printer, NewFilesInAFolderNeverOverwrite) {
   EXPECT_FALSE(test_file_exists("../escape.pdf"));
 }
 
+// Files that belong together share one name: a name taken by any file of the set passes the
+// whole set on, so the text of a job and its records never part.
+TEST_F(Printer, ASetOfNewFilesSharesOneFreeName) {
+  std::vector<std::string> written;
+  device_fault fault;
+  const std::vector<new_file_part> parts{{".TXT", "text"}, {".json", "{}"}};
+  ASSERT_TRUE(file_write_new_set("kept", "WHEELERS-2", parts, written, fault)) << fault.reason;
+  EXPECT_EQ(written, (std::vector<std::string>{"kept/WHEELERS-2.TXT", "kept/WHEELERS-2.json"}));
+  test_write_file("kept/WHEELERS-2-2.json", "left by hand");
+  test_write_file("kept/WHEELERS-2-3.TXT", "left by hand");
+  ASSERT_TRUE(file_write_new_set("kept", "WHEELERS-2", parts, written, fault)) << fault.reason;
+  EXPECT_EQ(written, (std::vector<std::string>{"kept/WHEELERS-2-4.TXT", "kept/WHEELERS-2-4.json"}));
+  EXPECT_EQ(test_read_file("kept/WHEELERS-2-4.TXT"), "text");
+  EXPECT_EQ(test_read_file("kept/WHEELERS-2-4.json"), "{}");
+  EXPECT_EQ(test_read_file("kept/WHEELERS-2-2.json"), "left by hand");
+  EXPECT_FALSE(test_file_exists("kept/WHEELERS-2-2.TXT"));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("kept")) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 6);
+  EXPECT_FALSE(
+      file_write_new_set("kept", "WHEELERS-2", {{".TXT", "x"}, {"/x", "y"}}, written, fault));
+  EXPECT_EQ(fault.device, "kept");
+}
+
 // A job's name becomes a plain file name, whatever the program's text held.
 TEST_F(Printer, JobNamesArePlainFileNames) {
   const std::pair<const char*, const char*> rows[] = {

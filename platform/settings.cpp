@@ -65,6 +65,7 @@ printer_settings printer_settings_read() {
     s.target = lpt1;
   } else {
     s.target = s.format == print_format::pdf ? "PRINTOUT" : "LPT1.PRN";
+    s.default_target = true;
   }
   return s;
 }

@@ -14,9 +14,10 @@ enum class paper_size { a4, letter };
 struct printer_settings {
   print_format format = print_format::raw;
   paper_size paper = paper_size::a4;
-  bool to_command = false;  ///< LPT1 is "|command": each job is piped to a new run of it
-  std::string target;       ///< the command, or the file (raw, text) or folder (pdf)
-  std::string error;        ///< a setting that means nothing, in words; empty when all are good
+  bool to_command = false;      ///< LPT1 is "|command": each job is piped to a new run of it
+  std::string target;           ///< the command, or the file (raw, text) or folder (pdf)
+  bool default_target = false;  ///< no LPT1: the target is the program's own LPT1.PRN or PRINTOUT
+  std::string error;            ///< a setting that means nothing, in words; empty when all are good
 };
 
 /// The printer settings as the environment gives them. LPT1_FORMAT and LPT1_PAPER are read

@@ -3,7 +3,7 @@
 // stay on the screen whatever the file holds.
 #include "platform/testing/fuzz_harness.h"
 #include "velloma/menumake/menumake.h"
-#include "velloma/reader.h"
+#include "velloma/program/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_run([&] {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/testing/fuzz_harness.h"
-#include "velloma/reader.h"
-#include "velloma/viewer.h"
+#include "velloma/program/reader.h"
+#include "velloma/viewer/viewer.h"
 
 namespace {
 

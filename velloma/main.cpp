@@ -2,21 +2,23 @@
 //
 // Its state is plain globals with the upper-case names of its design, set back by
 // velloma_reset() (program start; every test). Who writes them:
-//   reader.h    TITLESTR, TITLELENGTH, MAXLENGTH, TOTAL, FILENAME, CENTER: GETCFG and ADDCFG;
-//               PLACE: MAINMENU; CC: GETCFG, MAINMENU; FIRSTTIME: the start, CHECKFILE, the
-//               viewer's first screen; TEMPSTR: GETCFG, the printing; INFILE: CHECKFILE, the
-//               viewer's reads, the printing (which puts it back).
-//   viewer.h    THING, DC, LIMIT, REDUCE, FILECOUNT, MORE, LESS: the viewer's loads and keys,
-//               the search (DC, and the buffer as it walks); AMOUNT: AUTOMATIC.
-//   search.h    SEARCHSTR, HOLD, D, START, STOP, FOUND, CAPITALELEMENT: the search alone.
-//   menumake.h  U: every key read of the menu, the viewer, the search, the help and printing;
-//               MC: MENU; MAINTEXT, MAINBACK, WINTEXT, WINBACK: the viewer's colour keys (kept in
-//               range by MENUBAR and DISPLAY); BORDER: never after the start; MENUSTR: GETCFG,
-//               ADDCFG; TEMP: WHOLEBOX.
-//   music.h     MUSICON: GETCFG, the viewer's T; SOUNDCOUNT: the sound effects.
+//   program/reader.h  TITLESTR, TITLELENGTH, MAXLENGTH, TOTAL, CENTER: GETCFG and ADDCFG;
+//                     PLACE: MAINMENU.
+//   chapter/book.h    FILENAME: GETCFG; CC: GETCFG, MAINMENU; FIRSTTIME: the start, CHECKFILE,
+//                     the viewer's first screen; TEMPSTR: GETCFG, the printing; INFILE:
+//                     CHECKFILE, the buffer's reads, the printing (which puts it back).
+//   chapter/buffer.h  THING, DC, LIMIT, REDUCE, FILECOUNT, MORE, LESS: the buffer's loads, the
+//                     viewer's keys, the search (DC, and the buffer as it walks).
+//   chapter/search.h  SEARCHSTR, HOLD, D, START, STOP, FOUND, CAPITALELEMENT: the search alone.
+//   viewer/viewer.h   AMOUNT: AUTOMATIC.
+//   menumake.h        U: every key read of the menu, the viewer, the search, the help and
+//                     printing; MC: MENU; MAINTEXT, MAINBACK, WINTEXT, WINBACK: the viewer's
+//                     colour keys (kept in range by MENUBAR and DISPLAY); BORDER: never after
+//                     the start; MENUSTR: GETCFG, ADDCFG; TEMP: WHOLEBOX.
+//   music.h           MUSICON: GETCFG, the viewer's T; SOUNDCOUNT: the sound effects.
 #include "platform/command_line.h"
 #include "platform/platform.h"
-#include "velloma/reader.h"
+#include "velloma/program/reader.h"
 
 namespace {
 

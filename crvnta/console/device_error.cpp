@@ -8,7 +8,7 @@
 #include "crvnta/console/number_text.h"
 #include "platform/screen.h"
 
-device_fault last_device_fault;
+void (*device_fault_stop)(const device_fault& fault) = nullptr;
 
 namespace {
 
@@ -80,7 +80,7 @@ void show_reason(const std::string& reason) {
 }  // namespace
 
 void device_error_screen(const device_fault& fault) {
-  last_device_fault = fault;
+  if (device_fault_stop) device_fault_stop(fault);
   saved_status_row saved = save_status_row();
   if (!fault.reason.empty()) show_reason(fault.reason);
   colour_warning();

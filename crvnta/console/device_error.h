@@ -7,8 +7,9 @@
 
 #include "platform/device_fault.h"
 
-/// The device name and code of the most recent device fault of the run (the tests read it).
-extern device_fault last_device_fault;
+/// When set, a device fault goes here instead of the device error screen, and it must not
+/// return: a program without a keyboard (crvnta-data) tells the fault and ends.
+extern void (*device_fault_stop)(const device_fault& fault);
 
 /// Shows "Error in device ..." at the cursor and waits for a key; Ctrl-C ends the program.
 void device_error_screen(const device_fault& fault);

@@ -114,7 +114,7 @@ void car_status_clear() {
 
 bool car_status_file_line(const std::string& read_line, int& car_counter) {
   std::string line = line_padded(read_line, car_line_width);
-  if (line[0] == ' ' || line[0] == ';') return true;
+  if (!car_status_line_is_car(line)) return true;
   if (car_counter >= max_cars)
     data_file_fail(read_line, car_status_file_name, "more than 120 cars");
   car_count = ++car_counter;

@@ -5,6 +5,7 @@
 
 #include "crvnta/console/console.h"
 #include "crvnta/console/device_error.h"
+#include "crvnta/console/number_text.h"
 
 void data_file_open(text_file& file, std::string_view dos_name) {
   device_retry(
@@ -51,6 +52,15 @@ std::string line_padded(std::string_view line, size_t width) {
   std::string padded(line.substr(0, width));
   padded.resize(width, ' ');
   return padded;
+}
+
+bool data_file_skips_line(std::string_view line, size_t number_columns) {
+  const int n = number_value(line_columns(line, 1, number_columns));
+  return n == 0 || n == (number_columns == 4 ? 1234 : 123);
+}
+
+bool car_status_line_is_car(std::string_view line) {
+  return !line.empty() && line[0] != ' ' && line[0] != ';';
 }
 
 void data_file_fail(const std::string& offending_line, const std::string& file_name,

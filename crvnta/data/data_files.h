@@ -25,6 +25,11 @@ bool data_file_read_lines(text_file& file, bool (*line_step)(const std::string&,
 std::string line_columns(std::string_view line, size_t first, size_t last);
 /// The line padded with blanks or cut to `width` characters.
 std::string line_padded(std::string_view line, size_t width);
+/// Whether a data file's reader skips the line: its first `number_columns` characters read as
+/// 0 (a comment, an empty line) or as 123 or 1234 (a column ruler).
+bool data_file_skips_line(std::string_view line, size_t number_columns);
+/// Whether a car status file line is a car: its first character is neither a blank nor ";".
+bool car_status_line_is_car(std::string_view line);
 
 /// The shared ending of the location, waybill and car status readers: a carriage return and
 /// the offending line, the error text of the file and its reason, "Terminating program", a key,

@@ -14,8 +14,8 @@ const std::string location_file_name = "LCTNCODE.DAT";
 }
 
 bool location_file_line(const std::string& line, int& location_counter) {
+  if (data_file_skips_line(line, 3)) return true;
   int n = number_value(line_columns(line, 1, 3));
-  if (n == 0 || n == 123) return true;
   ++location_counter;
   if (location_counter > max_locations)
     data_file_fail(line, location_file_name, "more than 40 locations");

@@ -35,8 +35,8 @@ std::string setup_code_string(const std::string& record) {
 }  // namespace
 
 bool railroad_name_file_line(const std::string& line, int& record_counter) {
+  if (data_file_skips_line(line, 3)) return true;
   int n = number_value(line_columns(line, 1, 3));
-  if (n == 0 || n == 123) return true;
   if (n < 1 || n > name_record_count) railroad_name_file_fail();
   ++record_counter;
   if (record_counter != n) railroad_name_file_fail();

@@ -22,8 +22,8 @@ void train_file_fail() {
 
 bool train_file_line(const std::string& line, int& train_counter) {
   message_line = line;
+  if (data_file_skips_line(line, 4)) return true;
   int n = number_value(line_columns(line, 1, 4));
-  if (n == 0 || n == 1234) return true;
   if (n < 1 || n > train_count) train_file_fail();
   ++train_counter;
   if (train_counter != n) train_file_fail();

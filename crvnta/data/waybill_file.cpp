@@ -25,8 +25,8 @@ const std::string waybill_file_name = "WAYBILL.DAT";
 }  // namespace
 
 bool waybill_file_line(const std::string& line, int& waybill_counter) {
+  if (data_file_skips_line(line, 4)) return true;
   int n = number_value(line_columns(line, 1, 4));
-  if (n == 0 || n == 1234) return true;
   // The table ends long before the thousandth line at which reading would stop quietly.
   ++waybill_counter;
   if (waybill_counter > max_waybills)

@@ -93,11 +93,6 @@ TEST_F(MainMenuTest, TheResetSetsBackWhatARunChangedInEveryLayer) {
       {"message line", [] { message_line = "left over"; }, [] { return message_line.empty(); }},
       {"printer copy", [] { printer_copy_flag = true; }, [] { return !printer_copy_flag; }},
       {"key wait counter", [] { key_wait_counter = 99; }, [] { return key_wait_counter == 0; }},
-      {"device fault",
-       [] {
-         last_device_fault = device_fault{"LPT1", 25, "off line"};
-       },
-       [] { return last_device_fault.device.empty() && last_device_fault.code == 0; }},
       {"car table", [] { car_count = 3; }, [] { return car_count == 0; }},
       {"car status file", [] { car_status_file_name = "CRVNTA.4"; },
        [] { return car_status_file_name.empty(); }},

@@ -339,7 +339,8 @@ std::vector<std::string> test_pdf_page_lines(const std::string& pdf, int page) {
 // Not leaks of ours, so the leak checker is told: fontconfig keeps the font patterns cairo asked
 // for until the process ends (a fixed cache of about a kilobyte, the same after one PDF or a
 // thousand), and glibc's newlocale() keeps the folder list it split from LOCPATH, which only the
-// test of the locale's paper sets.
+// test of the locale's paper sets (named argz_add_sep where glibc's debugging symbols are not
+// installed, __argz_add_sep where they are; a suppression matches a part of the name).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
+  return "leak:libfontconfig.so\nleak:argz_add_sep\n";
 }

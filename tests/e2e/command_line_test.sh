@@ -65,13 +65,28 @@ if [ -x "$build/crvnta-crew" ]; then
   check $p 2 "" "$p: --listen '99999' is not a port number (0 to 65535)" --listen 127.0.0.1:99999
 fi
 
+# crvnta-data: a command first, or --help and --version; it needs no terminal.
+p=crvnta-data
+hint="\"$p --help\" shows the usage"
+check $p 0 "$p $version" "" --version
+check $p 0 "Usage: $p COMMAND [OPTIONS]" "" --help
+check $p 0 "Usage: $p COMMAND [OPTIONS]" "" export --help
+check $p 2 "" "$p: a command is missing; $hint"
+check $p 2 "" "$p: unknown command \"transmogrify\"; $hint" transmogrify
+check $p 2 "" "$p: unknown command \"-h\"; $hint" -h
+check $p 2 "" "$p: unknown argument \"--Help\"; $hint" --Help
+check $p 2 "" "$p: export: unknown argument \"--fast\"; $hint" export --fast
+check $p 2 "" "$p: export: --format is csv or json, not \"xml\"; $hint" export --format xml
+check $p 1 "" "$p: cannot read LASTRUN.FIL: LASTRUN.FIL: No such file or directory" export
+
 # The usage is the whole text, in lines that fit a terminal, and a pipe that reads it all ends
 # with status 0.
-for p in crvnta velloma; do
+for p in crvnta velloma crvnta-data; do
   text=$("$build/$p" --help </dev/null)
   status=$?
   [ "$status" = 0 ] || { echo "FAIL: $p --help | cat ended with $status"; failures=$((failures + 1)); }
-  grep -q 'LPT1' <<<"$text" || { echo "FAIL: $p --help names no settings"; failures=$((failures + 1)); }
+  [ $p = crvnta-data ] || grep -q 'LPT1' <<<"$text" ||
+    { echo "FAIL: $p --help names no settings"; failures=$((failures + 1)); }
   wide=$(awk 'length($0) > 79' <<<"$text")
   [ -z "$wide" ] || { echo "FAIL: $p --help is wider than 79: $wide"; failures=$((failures + 1)); }
 done

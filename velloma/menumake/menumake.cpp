@@ -6,9 +6,9 @@
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "velloma/crt.h"
-#include "velloma/helpers.h"
 #include "velloma/music/music.h"
+#include "velloma/toolkit/crt.h"
+#include "velloma/toolkit/helpers.h"
 
 char U = '~';
 int16_t TEMP = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "velloma/pstring.h"
+#include "velloma/toolkit/pstring.h"
 
 inline constexpr int menu_entries = 40;
 

@@ -7,10 +7,10 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing/test_platform.h"
-#include "velloma/crt.h"
 #include "velloma/music/music.h"
-#include "velloma/reader.h"
+#include "velloma/program/reader.h"
 #include "velloma/testing/screen_pictures.h"
+#include "velloma/toolkit/crt.h"
 
 namespace {
 

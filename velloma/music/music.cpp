@@ -3,7 +3,7 @@
 #include "velloma/music/music.h"
 
 #include "platform/speaker.h"
-#include "velloma/crt.h"
+#include "velloma/toolkit/crt.h"
 
 bool MUSICON = true;
 int16_t SOUNDCOUNT = 0;

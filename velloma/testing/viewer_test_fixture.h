@@ -12,8 +12,8 @@
 #include "platform/testing/test_platform.h"
 #include "velloma/menumake/menumake.h"
 #include "velloma/music/music.h"
-#include "velloma/reader.h"
-#include "velloma/viewer.h"
+#include "velloma/program/reader.h"
+#include "velloma/viewer/viewer.h"
 
 /// Chapter line n of a generated chapter: distinct, and never wider than a row.
 inline std::string generated_line(int64_t n) {
