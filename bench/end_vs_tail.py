@@ -11,8 +11,8 @@ their start to their end by hyperfine (no shell), or by this script without it. 
 anchor run pinned to the same core (BENCH_CORE, default the last one); medians.
 
 After End the viewer counts the chapter's lines (the buffer's places depend on them) while its
-screen is shown; "End, then the next key" is from End to the screen of a Down typed at once, so
-that cost shows too (no aim).
+screen is shown; "End, then the next key" is from End to the screen of an Up typed as soon as
+End's screen has come, so that cost shows too (no aim).
 
 usage: end_vs_tail.py BUILD_DIR       (exits 1 when an aim is missed)
 """
@@ -74,15 +74,20 @@ def anchor_ms(argv, cwd):
 
 
 def end_times(build, folder):
-    end, then_down = [], []
+    end, then_up = [], []
     for _ in range(RUNS):
         p = velloma(build, folder)
         end.append(settled(p, KEYS["velloma"]["End"]))
         p.close(ESC + ESC)
         p = velloma(build, folder)
-        then_down.append(settled(p, KEYS["velloma"]["End"] + b"\x1b[A"))
+        sent = time.monotonic()
+        os.write(p.fd, KEYS["velloma"]["End"])
+        p.settle(0.01, first=120.0)  # End's screen; then Up at once
+        os.write(p.fd, b"\x1b[A")
+        last = p.settle(0.3, first=120.0)
+        then_up.append(last - sent if last else float("nan"))
         p.close(ESC + ESC)
-    return statistics.median(end) * 1000, statistics.median(then_down) * 1000
+    return statistics.median(end) * 1000, statistics.median(then_up) * 1000
 
 
 def search_time(build, folder):
@@ -117,7 +122,7 @@ def main():
                 f.write(b"the last line of the chapter names the " + WORD + b"\r\n")
             write_book(folder, "CHAPTER.TXT")
 
-            end, then_down = end_times(build, folder)
+            end, then_up = end_times(build, folder)
             tail = anchor_ms(["tail", "-n", "25", "CHAPTER.TXT"], folder)
             ratio = end / tail
             ok = ratio <= END_AIM
@@ -126,7 +131,7 @@ def main():
             print("  %-36s %9.1f %9.1f %7.2f  <= %.1f%s"
                   % ("End, %d lines (tail -n 25)" % lines, end, tail, ratio, END_AIM,
                      "" if ok else "  MISSED"))
-            print("  %-36s %9.1f %9s" % ("End, then the next key", then_down, "-"))
+            print("  %-36s %9.1f %9s" % ("End, then the next key", then_up, "-"))
             if lines == 1000000:
                 search = search_time(build, folder)
                 wc = anchor_ms(["wc", "-l", "CHAPTER.TXT"], folder)
