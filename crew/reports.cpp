@@ -18,6 +18,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "crew/server.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -227,6 +228,8 @@ std::string new_token(crew_reports& reports, int session) {
 }
 
 bool within_rate(crew_reports& reports, const std::string& client, int64_t now_ms) {
+  // As with the connections per address: this computer is a proxy, a benchmark or a test.
+  if (is_this_computer(client)) return true;
   const double burst = reports.settings.burst;
   const double per_ms = reports.settings.per_second / 1000.0;
   if (reports.rates.size() >= largest_rate_table) {

@@ -295,6 +295,13 @@ TEST_F(ReportsTest, ReportsOverTheRateOfOneAddressAreRefused) {
   crew_request later = post(report("tick"));
   later.now_ms = at + 1000;
   EXPECT_EQ(answer(later).status, 200);
+  // This computer's own address, a proxy in front or a test, is held to no rate.
+  for (int i = 0; i < 40; ++i) {
+    crew_request local = post(report("tick"));
+    local.now_ms = at;
+    local.client = "127.0.0.1";
+    EXPECT_EQ(answer(local).status, 200);
+  }
 }
 
 TEST_F(ReportsTest, AFullJournalRefusesTheNextReportSayingSo) {
