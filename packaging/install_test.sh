@@ -20,7 +20,9 @@ expected=$(
   for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
   for f in README.md copyright changelog.gz; do echo "share/doc/crvnta/$f"; done
   echo share/lintian/overrides/crvnta
+  echo share/crvnta/paperwork.schema.json
   echo share/crvnta/crvnta-data.schema.json
+  echo share/crvnta/stats.schema.json
   for f in "$source"/manual/* "$source"/railroad/*; do
     echo "share/crvnta/$(basename "$(dirname "$f")")/$(basename "$f")"
   done
@@ -31,6 +33,14 @@ got=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 diff -r "$source/manual" "$root/share/crvnta/manual" >/dev/null || e2e_fail "the installed manual differs"
 diff -r "$source/railroad" "$root/share/crvnta/railroad" >/dev/null ||
   e2e_fail "the installed sample railroad differs"
+# The installed schema takes the records crvnta keeps (those of the crews' pages' fixture).
+out=$(python3 "$source/paperwork/validate_paperwork.py" "$root/share/crvnta/paperwork.schema.json" \
+  "$source"/crew/testdata/records/PAPERWORK/*.json 2>&1)
+case $? in
+  0) ;;
+  77) echo "$out" ;;
+  *) e2e_fail "the kept records do not follow the installed schema: $out" ;;
+esac
 for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
   [ -x "$root/bin/$f" ] || e2e_fail "bin/$f is not executable"
   out=$("$root/bin/$f" --version </dev/null 2>&1)

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device_fault.h"
 
@@ -26,3 +27,18 @@ enum class new_file_folder { own, named };
 bool file_write_new(const std::string& folder, std::string_view base, std::string_view extension,
                     std::string_view bytes, std::string& written, device_fault& fault,
                     new_file_folder whose = new_file_folder::own);
+
+/// One of the files of a set written by file_write_new_set: its extension and its bytes.
+struct new_file_part {
+  std::string_view extension;
+  std::string_view bytes;
+};
+
+/// Writes files that belong together (a kept job's text and its records) under one name, each
+/// with its extension: `base`, or `base`-2, -3 ... where none of the set's names is taken. Each
+/// is written as file_write_new writes one, in the order given, so a crash between two leaves the
+/// earlier ones whole and the later ones missing. True with `written` set to their paths, in the
+/// same order; false with `fault` filled and none of them left behind.
+bool file_write_new_set(const std::string& folder, std::string_view base,
+                        const std::vector<new_file_part>& parts, std::vector<std::string>& written,
+                        device_fault& fault, new_file_folder whose = new_file_folder::own);

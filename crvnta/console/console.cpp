@@ -175,17 +175,19 @@ void printer_train_begins(const std::string& title) {
   device_retry([&](device_fault& fault) { return printer_train_start(title, fault); });
 }
 
-void printer_job_done() {
-  // Every list is also kept as text in PAPERWORK, whatever LPT1 and LPT1_FORMAT say. The copy
-  // is written once, before the job is handed over, so a printer retried at the device error
-  // screen does not keep it twice.
+void printer_job_done(const std::string& records) {
+  // Every list is also kept as text in PAPERWORK, whatever LPT1 and LPT1_FORMAT say, with its
+  // records beside it. The copies are written once, before the job is handed over, so a printer
+  // retried at the device error screen does not keep them twice.
   const print_job& job = printer_job();
   if (!job.name.empty()) {
     const std::string text = print_job_text(job);
     const std::string folder = file_resolve_name(paperwork_folder);
-    std::string written;
+    std::vector<new_file_part> parts{{".TXT", text}};
+    if (!records.empty()) parts.push_back({".json", records});
+    std::vector<std::string> written;
     device_retry([&](device_fault& fault) {
-      return file_write_new(folder, job.name, ".TXT", text, written, fault);
+      return file_write_new_set(folder, job.name, parts, written, fault);
     });
   }
   device_retry([](device_fault& fault) { return printer_end_job(fault); });

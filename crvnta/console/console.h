@@ -87,8 +87,9 @@ void printer_send_code(int code, const std::string& bytes, bool line_end);
 void printer_train_begins(const std::string& title);
 /// Ends the current print job; a job that fails to go out is offered again whole. Before that,
 /// the job is kept as text in the folder PAPERWORK, as a new file named after the job
-/// (SWITCHLIST-2.TXT, a second print SWITCHLIST-2-2.TXT).
-void printer_job_done();
+/// (SWITCHLIST-2.TXT, a second print SWITCHLIST-2-2.TXT), and `records` (the job's records as
+/// JSON, when it has them) beside it under the same name (SWITCHLIST-2-2.json).
+void printer_job_done(const std::string& records = std::string());
 /// The folder of the kept paperwork, in the railroad's folder.
 extern const char paperwork_folder[];
 

@@ -6,8 +6,25 @@
 
 #include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
+#include "crvnta/reports/list_records.h"
 
 namespace {
+
+// The waybill's customer at one end of a car's move; none is the yard.
+enum class party { none, shipper, consignee };
+
+// Where each move takes a car: from the yard to a shipper or a consignee (set-outs and the
+// outbound interchange), from a customer to the yard or on (pick-ups).
+struct move_ends {
+  const char* interim;
+  party to;
+  party from;
+};
+const move_ends move_ends_table[] = {
+    {"SE", party::shipper, party::none},   {"SL", party::consignee, party::shipper},
+    {"XE", party::shipper, party::none},   {"XL", party::consignee, party::shipper},
+    {"PE", party::none, party::consignee}, {"PL", party::consignee, party::shipper},
+};
 
 struct switchlist_tail {
   const char* interim;
@@ -26,16 +43,16 @@ const switchlist_tail switchlist_tails[] = {
 struct wheeler_tail {
   const char* interim;
   const char* tail;
-  const char* second_part;
+  const char* second_part;  // a row of its own under the car
 };
 
 // The wheeler lists check every listed car's waybill.
 const wheeler_tail wheeler_tails[] = {
     {"SE", "empty for       {shipper} {shipper name}", ""},
-    {"SL", "{commodity}{consignee} {consignee name}", "\r    shipper:   {shipper name} WB#{index}"},
-    {"XL", "{commodity}{consignee} {consignee name}", "\r    shipper:   {shipper name} WB#{index}"},
+    {"SL", "{commodity}{consignee} {consignee name}", "    shipper:   {shipper name} WB#{index}"},
+    {"XL", "{commodity}{consignee} {consignee name}", "    shipper:   {shipper name} WB#{index}"},
     {"PE", "empty from      {consignee} {consignee name}", ""},
-    {"PL", "{commodity}{shipper} {shipper name}", "\r    consignee: {consignee name} WB#{index}"},
+    {"PL", "{commodity}{shipper} {shipper name}", "    consignee: {consignee name} WB#{index}"},
     {"XE", "empty for       {shipper}", ""},
 };
 
@@ -89,6 +106,50 @@ std::string expand_tail(std::string_view tail, int car) {
   return out;
 }
 
+std::optional<paperwork_customer> customer_at(party end) {
+  switch (end) {
+    case party::shipper:
+      return customer_record_of(current_waybill.shipper, current_waybill.shipper_name);
+    case party::consignee:
+      return customer_record_of(current_waybill.consignee, current_waybill.consignee_name);
+    case party::none:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The car's record from its fields and current_waybill as the entry printed it.
+paperwork_car car_entry_record_of(int car) {
+  const car_record& c = car_status_table[car];
+  paperwork_car record;
+  const std::string move = c.interim_status.str();
+  record.role = move[0] == 'P'   ? car_role::pick_up
+                : move[0] == 'X' ? car_role::interchange
+                                 : car_role::set_out;
+  record.move = move;
+  record.car_type = paperwork_trimmed(c.car_type.view());
+  record.reporting_marks = paperwork_trimmed(c.reporting_marks.view());
+  record.car_number = paperwork_trimmed(c.car_number.view());
+  record.load = move.size() == 2 && move[1] == 'L';
+  if (record.load) record.commodity = paperwork_trimmed(current_waybill.commodity);
+  for (const move_ends& ends : move_ends_table) {
+    if (move != ends.interim) continue;
+    record.to = customer_at(ends.to);
+    record.from = customer_at(ends.from);
+  }
+  const int index = car_waybill_index(car);
+  record.waybill = index >= 1 && index <= waybill_count ? index : 0;
+  return record;
+}
+
+paperwork_line car_line_record(int car, std::vector<std::string> rows) {
+  paperwork_line line;
+  line.role = paperwork_role::car;
+  line.printed = std::move(rows);
+  line.car = car_entry_record_of(car);
+  return line;
+}
+
 std::string car_entry_head(int car) {
   const car_record& c = car_status_table[car];
   std::string head;
@@ -132,28 +193,29 @@ void defective_waybill_check(int car) {
   }
 }
 
-bool switchlist_car_entry(int car, std::string& entry) {
+bool switchlist_car_entry(int car, paperwork_line& entry) {
   const car_record& c = car_status_table[car];
   for (const switchlist_tail& rule : switchlist_tails) {
     if (c.interim_status != rule.interim) continue;
     lookup_car_waybill(car);
     if (rule.checked) defective_waybill_check(car);
-    entry = car_entry_head(car) + expand_tail(rule.tail, car);
+    entry = car_line_record(car, {car_entry_head(car) + expand_tail(rule.tail, car)});
     return true;
   }
   return false;
 }
 
-std::string wheeler_car_entry(int car) {
+paperwork_line wheeler_car_entry(int car) {
   const car_record& c = car_status_table[car];
   lookup_car_waybill(car);
   defective_waybill_check(car);
-  std::string entry = car_entry_head(car);
+  std::vector<std::string> rows{car_entry_head(car)};
   // A hand-edited status that no row names still lists the car, without a tail.
   for (const wheeler_tail& rule : wheeler_tails) {
     if (c.interim_status != rule.interim) continue;
-    entry += expand_tail(rule.tail, car) + expand_tail(rule.second_part, car);
+    rows[0] += expand_tail(rule.tail, car);
+    if (*rule.second_part) rows.push_back(expand_tail(rule.second_part, car));
     break;
   }
-  return entry;
+  return car_line_record(car, std::move(rows));
 }

@@ -1,12 +1,14 @@
-// Every printed list is also kept as text in PAPERWORK: one new file per print job, named after
-// the list and the car status file's number, never overwritten, and nothing for a list the user
-// declines. On the sample railroad through the main menu.
+// Every printed list is also kept as text in PAPERWORK, with its records as JSON beside it: one
+// new pair of files per print job, named after the list and the car status file's number, never
+// overwritten, and nothing for a list the user declines. On the sample railroad through the main
+// menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "crvnta/testing/kept_records_testing.h"
 #include "crvnta/testing/program_fixture.h"
 #include "platform/platform.h"
 
@@ -52,8 +54,11 @@ TEST_F(KeptPaperwork, EachListIsKeptAsTheTextItPrintsWithOrWithoutTheSetUpCodes)
   ASSERT_EQ(test_keys_left(), 0u);
   const std::vector<std::string> printed = test_printer_jobs();
   ASSERT_EQ(printed.size(), 4u);
-  EXPECT_EQ(kept_files(), (std::set<std::string>{"SWITCHLIST-1.TXT", "WHEELERS-1.TXT",
-                                                 "CARSTATUS-1.TXT", "CUSTOMERS-1.TXT"}));
+  EXPECT_EQ(kept_files(),
+            (std::set<std::string>{"SWITCHLIST-1.TXT", "WHEELERS-1.TXT", "CARSTATUS-1.TXT",
+                                   "CUSTOMERS-1.TXT", "SWITCHLIST-1.json", "WHEELERS-1.json",
+                                   "CARSTATUS-1.json", "CUSTOMERS-1.json"}));
+  EXPECT_EQ(expect_kept_records_agree("PAPERWORK"), 4);
   EXPECT_EQ(kept("SWITCHLIST-1.TXT"), printed[0]);
   EXPECT_EQ(kept("WHEELERS-1.TXT"), with_page_breaks(printed[1]));
   EXPECT_EQ(kept("CARSTATUS-1.TXT"), printed[2]);
@@ -69,19 +74,31 @@ TEST_F(KeptPaperwork, EachListIsKeptAsTheTextItPrintsWithOrWithoutTheSetUpCodes)
   run_program();
   ASSERT_EQ(test_keys_left(), 0u);
   ASSERT_NE(test_printer_jobs()[0], printed[0]);  // the codes went to the printer
+  EXPECT_EQ(expect_kept_records_agree("PAPERWORK"), 4);
   EXPECT_EQ(kept("SWITCHLIST-1.TXT"), switchlist);
   EXPECT_EQ(kept("WHEELERS-1.TXT"), wheelers);
   EXPECT_EQ(kept("CUSTOMERS-1.TXT"), customers);
 }
 
 TEST_F(KeptPaperwork, ASecondPrintIsKeptBesideTheFirstAndADeclinedListNotAtAll) {
-  // The car status list twice; then option 2 with N at both prompts.
-  test_keys_type("3\r3\r2\rnn7");
+  // A records file left alone by hand takes its name from the set: the text and its records
+  // always share one.
+  std::filesystem::create_directory("PAPERWORK");
+  test_write_file("PAPERWORK/CUSTOMERS-1.json", "by hand");
+  // The car status list twice; the customer status report; then option 2 with N at both
+  // prompts.
+  test_keys_type("3\r3\r4\r 2\rnn7");
   run_program();
   ASSERT_EQ(test_keys_left(), 0u);
-  EXPECT_EQ(kept_files(), (std::set<std::string>{"CARSTATUS-1.TXT", "CARSTATUS-1-2.TXT"}));
+  EXPECT_EQ(kept_files(),
+            (std::set<std::string>{"CARSTATUS-1.TXT", "CARSTATUS-1-2.TXT", "CARSTATUS-1.json",
+                                   "CARSTATUS-1-2.json", "CUSTOMERS-1.json", "CUSTOMERS-1-2.TXT",
+                                   "CUSTOMERS-1-2.json"}));
   EXPECT_EQ(kept("CARSTATUS-1.TXT"), kept("CARSTATUS-1-2.TXT"));
-  EXPECT_EQ(test_printer_jobs().size(), 2u);
+  EXPECT_EQ(kept("CUSTOMERS-1.json"), "by hand");
+  std::filesystem::remove("PAPERWORK/CUSTOMERS-1.json");
+  EXPECT_EQ(expect_kept_records_agree("PAPERWORK"), 3);
+  EXPECT_EQ(test_printer_jobs().size(), 3u);
 }
 
 TEST_F(KeptPaperwork, AFolderThatCannotBeWrittenShowsTheDeviceErrorScreenUntilItCan) {
@@ -104,7 +121,7 @@ TEST_F(KeptPaperwork, AFolderThatCannotBeWrittenShowsTheDeviceErrorScreenUntilIt
   EXPECT_EQ(notices(shots[2]), 1);  // at the first Enter
   EXPECT_EQ(notices(shots[3]), 2);  // the retry failed too
   EXPECT_EQ(notices(shots[4]), 0);  // the menu is back
-  EXPECT_EQ(kept_files(), (std::set<std::string>{"CARSTATUS-1.TXT"}));
+  EXPECT_EQ(kept_files(), (std::set<std::string>{"CARSTATUS-1.TXT", "CARSTATUS-1.json"}));
   EXPECT_EQ(test_read_file("PAPERWORK.OLD"), "a file where the folder should be");
   EXPECT_EQ(test_printer_jobs().size(), 1u);  // printed once, after the copy was kept
 }

@@ -23,6 +23,7 @@ declare -A seeds=(
   [key_decoder_fuzzer]="platform/testdata/*.keys"
   [line_reader_fuzzer]="railroad/CRVNTA.1 manual/BOOK.CFG"
   [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/*"
+  [paperwork_json_fuzzer]="crew/testdata/records/PAPERWORK/*.json"
 )
 
 # The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
