@@ -72,11 +72,26 @@ dir=$(checkout missing-folder 'README.md=The lists live in `packaging/build-depe
 expect refuses names_check "$dir" "README.md:1: names packaging/build-depends"
 dir=$(checkout moved-header 'README.md=See `velloma/viewer.h`.' 'velloma/viewer/viewer.h=#pragma once')
 expect refuses names_check "$dir" "README.md:1: names velloma/viewer.h"
-dir=$(checkout sound 'README.md=The lists live in `packaging/build-depends` and `packaging/`;
-run `build/crvnta`, tests are `*_test.cpp`, see settings.h and version.h.' \
+layout='packaging/         the package
+platform/          the platform
+  testing/         its fixtures'
+dir=$(checkout sound "README.md=$layout"'
+The lists live in `packaging/build-depends` and `packaging/`; run `build/crvnta`; tests are
+`*_test.cpp`, in `build/platform_tests`; see settings.h and version.h.' \
       'packaging/build-depends=cmake' 'platform/settings.h=// see screen.h and <unistd.h>' \
-      'platform/screen.h=#pragma once' 'platform/version.h.in=#define V "@V@"')
+      'platform/screen.h=#pragma once' 'platform/version.h.in=#define V "@V@"' \
+      'platform/testing/fixture.h=#pragma once' \
+      'platform/CMakeLists.txt=add_executable(platform_tests screen_test.cpp)')
 expect passes names_check "$dir"
+# The README's layout and its test binaries leave nothing out.
+dir=$(checkout layout-short "README.md=$layout" 'packaging/build-depends=cmake' \
+      'platform/screen.h=#pragma once' 'crew/main.cpp=int main() {}')
+expect refuses names_check "$dir" "README.md: its layout lacks the folder crew/"
+dir=$(checkout binary-left-out "README.md=$layout"'
+The test binary is `build/platform_tests`.' 'packaging/build-depends=cmake' \
+      'platform/CMakeLists.txt=add_executable(platform_tests a_test.cpp)
+add_executable(platform_load_tests load_test.cpp)')
+expect refuses names_check "$dir" "README.md: its test binaries lack build/platform_load_tests"
 
 # The project itself, when it is a git checkout.
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Refuses a header comment or a README line that names a file or folder of the project that
-does not exist. A name counts when it is a path under one of the checkout's tracked top folders
+does not exist, and a README whose layout or list of test binaries leaves one out. A name counts when it is a path under one of the checkout's tracked top folders
 (crvnta/data/tables.h, packaging/, velloma/testdata/) or a file name with a source ending
 (settings.h, tmux_helper.sh, DESIGN.md); it exists when git tracks it, a folder of it, or, for a
 bare file name, a file of that name anywhere (version.h: generated from version.h.in). Names
@@ -77,6 +77,20 @@ def main():
                     name = match.group(1).rstrip(".")
                     if counts(name) and not exists(name, os.path.dirname(f)):
                         faults.append(f"{f}:{number}: names {name}, which the project does not have")
+    # The README's lists are whole: every top folder in its layout, every test binary by name.
+    if "README.md" in tracked:
+        with open("README.md", encoding="utf-8", errors="replace") as text:
+            readme = text.read()
+        for top in sorted(t for t in tops if not t.startswith(".")):
+            if not re.search(r"^" + re.escape(top) + r"/\S* ", readme, re.MULTILINE):
+                faults.append(f"README.md: its layout lacks the folder {top}/")
+        for f in files:
+            if os.path.basename(f) != "CMakeLists.txt":
+                continue
+            with open(f, encoding="utf-8", errors="replace") as text:
+                for binary in re.findall(r"add_executable\(\s*(\w+_tests)\b", text.read()):
+                    if f"`build/{binary}`" not in readme:
+                        faults.append(f"README.md: its test binaries lack build/{binary} ({f})")
     for fault in faults:
         print(fault)
     if faults:
