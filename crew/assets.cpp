@@ -38,6 +38,7 @@ h2.ruled .fill { flex: 1; min-width: 0; overflow: hidden; }
 .car .tick:checked + .entry { color: #8a8a8a; }
 .detail { color: #333; }
 hr { border: 0; border-top: 2px dashed #999; margin: 0.8rem 0; }
+main.cards { padding-left: 0.5rem; padding-right: 0.5rem; }
 main.cards nav { line-height: 1.8; }
 .train-name { font-size: 1.25rem; margin: 1.2rem 0 0.2rem; }
 .order { margin: 0.3rem 0 0.4rem; }
@@ -49,7 +50,7 @@ main.cards nav { line-height: 1.8; }
 .work { font-size: 0.85rem; font-weight: bold; margin: 0.5rem 0 0; color: #555;
   text-transform: uppercase; letter-spacing: 0.05em; }
 .card { display: flex; flex-wrap: wrap; align-items: baseline; column-gap: 0.6rem;
-  row-gap: 0.1rem; padding: 0.45rem 0.1rem; border-bottom: 1px solid #ddd; cursor: pointer; }
+  row-gap: 0.1rem; padding: 0.45rem 0; border-bottom: 1px solid #ddd; cursor: pointer; }
 .card .tick { flex: none; width: 1.5rem; height: 1.5rem; margin: 0; align-self: center; }
 .card .part { flex: 0 1 auto; min-width: 0; overflow-wrap: anywhere; }
 .card .ident { font-weight: bold; }

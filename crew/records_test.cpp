@@ -133,8 +133,7 @@ TEST(records_pages, a_trains_page_shows_its_cars_under_its_stations_in_the_files
   EXPECT_EQ(html.find("class=\"line"), std::string::npos);  // no printed lines here
 
   // A train at one station has no order to turn.
-  EXPECT_EQ(page_of(pages, "/session/2/train/4").body.find("class=\"reverse\""),
-            std::string::npos);
+  EXPECT_EQ(page_of(pages, "/session/2/train/4").body.find("class=\"reverse\""), std::string::npos);
 }
 
 TEST(records_pages, the_work_of_every_car_reads_as_its_records_say) {
@@ -197,9 +196,9 @@ TEST(records_pages, the_switchlist_and_wheeler_lists_go_by_train_and_station) {
 TEST(records_pages, a_tick_belongs_to_the_car_on_every_page_of_its_session) {
   const catalogue pages = paperwork_read(records_folder);
   const std::string tick = "data-tick=\"session 2 12-21-2026 car TVN 10032\"";
-  for (const char* path : {"/session/2/train/1", "/session/2/train/1/printed",
-                           "/session/2/switchlist", "/session/2/switchlist/printed",
-                           "/session/2/wheelers", "/session/2/wheelers/printed"}) {
+  for (const char* path :
+       {"/session/2/train/1", "/session/2/train/1/printed", "/session/2/switchlist",
+        "/session/2/switchlist/printed", "/session/2/wheelers", "/session/2/wheelers/printed"}) {
     const std::string html = page_of(pages, path).body;
     EXPECT_EQ(found(html, "(" + tick + ")").size(), 1u) << path;
   }
