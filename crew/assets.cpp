@@ -57,6 +57,45 @@ main.cards nav { line-height: 1.8; }
 .card .waybill { font-size: 0.8rem; color: #555; }
 .card .tick:checked ~ .part { color: #8a8a8a; }
 .no-work { color: #555; }
+.traffic-link { font-weight: bold; }
+.chart { display: block; width: 100%; height: auto; max-width: 40rem; margin: 0.25rem 0 0.75rem; }
+.chart .bar { fill: #4a78b5; }
+.chart .axis { stroke: #555; stroke-width: 1; }
+.chart .target { stroke: #c0392b; stroke-width: 1.5; stroke-dasharray: 5 3; }
+.chart text { font: 10px sans-serif; fill: #222; }
+.chart .value { font-size: 10px; font-weight: bold; }
+.chart .value.small { font-size: 8px; }
+.chart .target-label { fill: #c0392b; }
+svg .series { fill: none; stroke-width: 2; }
+svg .series.loads, svg .dot.loads, svg .key.loads { stroke: #8e44ad; }
+svg .series.empties, svg .dot.empties, svg .key.empties { stroke: #27ae60; }
+svg .series.offline, svg .dot.offline, svg .key.offline { stroke: #d35400; }
+svg .dot.loads, svg .key.loads { fill: #8e44ad; }
+svg .dot.empties, svg .key.empties { fill: #27ae60; }
+svg .dot.offline, svg .key.offline { fill: #d35400; }
+svg text.value.loads { fill: #8e44ad; }
+svg text.value.empties { fill: #27ae60; }
+svg text.value.offline { fill: #d35400; }
+.spark { display: block; width: 6rem; height: 1.6rem; }
+.spark .capacity { stroke: #c0392b; stroke-width: 1; stroke-dasharray: 3 2; }
+svg .series.track { stroke: #4a78b5; }
+svg .dot.track { fill: #4a78b5; }
+table.traffic { border-collapse: collapse; width: 100%; margin: 0.5rem 0 1rem; font-size: 16px; }
+table.traffic caption { font-size: 13px; }
+table.traffic small { font-size: 12px; }
+table.traffic caption { text-align: left; padding: 0.3rem 0; }
+table.traffic thead th { overflow-wrap: normal; }
+table.traffic th, table.traffic td { text-align: right; padding: 0.35rem 0.2rem;
+  border-bottom: 1px solid #ccc; vertical-align: top; overflow-wrap: anywhere; }
+table.traffic th[scope="row"], table.traffic th:first-child { text-align: left; }
+table.traffic small { display: block; color: #555; font-weight: normal; }
+table.traffic small.date { white-space: nowrap; }
+table.traffic small.counts { letter-spacing: -0.02em; }
+table.customers td:nth-child(3) { text-align: left; }
+table.traffic td.none { color: #c0392b; font-weight: bold; }
+.advice { font-size: 1.1rem; }
+.sum { font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: 14px;
+  overflow-wrap: anywhere; background: #f0ede0; padding: 0.4rem; }
 )css";
 
 const std::string_view crew_script = R"js("use strict";

@@ -37,22 +37,10 @@ std::string session_address(const session& s) {
 
 std::string page_start(const catalogue& pages, const std::string& title, const std::string& key,
                        const char* main_class) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  html += title;
-  html += "</title>\n<link rel=\"stylesheet\" href=\"/crew.css\">\n";
-  html += "<script src=\"/crew.js\" defer></script>\n</head>\n<body data-etag=\"";
-  html += html_text(pages.etag);
-  html += "\" data-page=\"";
-  html += key;
-  html += "\">\n<main class=\"";
-  html += main_class;
-  html += "\">\n";
-  return html;
+  return crew_page_start(pages.etag, title, key, main_class);
 }
 
-const char page_end[] = "</main>\n</body>\n</html>\n";
+const char* const page_end = crew_page_end;
 
 void not_found(crew_reply& reply) {
   reply.status = 404;
@@ -131,6 +119,10 @@ void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
       html += "<li>" + html_text(file.file_name) + ": " + html_text(file.why) + "</li>\n";
     html += "</ul>\n";
   }
+  if (newest)
+    html +=
+        "<p class=\"traffic-link\"><a href=\"/traffic\">Traffic over the sessions: the "
+        "customer tracks, the yard and the return bias</a></p>\n";
   html += page_end;
   reply.body = std::move(html);
 }
@@ -346,6 +338,25 @@ void asset(const char* type, std::string_view body, crew_reply& reply) {
 }
 
 }  // namespace
+
+const char crew_page_end[] = "</main>\n</body>\n</html>\n";
+
+std::string crew_page_start(const std::string& etag, const std::string& title,
+                            const std::string& key, const char* main_class) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  html += title;
+  html += "</title>\n<link rel=\"stylesheet\" href=\"/crew.css\">\n";
+  html += "<script src=\"/crew.js\" defer></script>\n</head>\n<body data-etag=\"";
+  html += html_text(etag);
+  html += "\" data-page=\"";
+  html += key;
+  html += "\">\n<main class=\"";
+  html += main_class;
+  html += "\">\n";
+  return html;
+}
 
 std::string html_text(std::string_view cp437) {
   std::string out;

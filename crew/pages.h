@@ -18,5 +18,11 @@ struct crew_reply {
 /// Addresses name sessions, lists and trains by number; none of them names a file.
 void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply);
 
+/// The head of every page and the start of its body: the stylesheet and script, the ETag the
+/// script watches and the page's key; `title` is HTML already. crew_page_end closes it.
+std::string crew_page_start(const std::string& etag, const std::string& title,
+                            const std::string& key, const char* main_class);
+extern const char crew_page_end[];
+
 /// Bytes in code page 437 as UTF-8 text with &, <, >, " and ' escaped for HTML.
 std::string html_text(std::string_view cp437);

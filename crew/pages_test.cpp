@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crew/crew_testing.h"
+#include "crew/traffic.h"
 
 namespace {
 
@@ -223,6 +224,45 @@ TEST(crew_pages, the_index_names_the_kept_files_it_cannot_show) {
             std::string::npos)
       << reply.body;
   EXPECT_EQ(reply.body.find("No paperwork has been kept here yet."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The traffic page of the fixture railroad's thirteen car status files: the charts with a value
+// for every session, the tables with the same numbers, the advice, and nothing from elsewhere.
+TEST(crew_pages, the_traffic_page_shows_the_history) {
+  std::shared_ptr<const traffic_view> view =
+      traffic_read(std::string(CREW_TESTDATA) + "/railroad", "fixture");
+  ASSERT_TRUE(view->error.empty()) << view->error;
+  ASSERT_EQ(view->history.sessions.size(), 13u);
+  crew_reply reply;
+  traffic_page(*view, reply);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.etag, view->etag);
+  const std::string& html = reply.body;
+  EXPECT_EQ(count_of(html, "<svg class=\"chart\""), 2u);
+  EXPECT_EQ(count_of(html, "<rect class=\"bar\""), 13u);
+  EXPECT_EQ(count_of(html, "<svg class=\"spark\""), 27u);
+  EXPECT_NE(html.find("<title>CRVNTA.13: 22 cars, 26 %</title>"), std::string::npos);
+  EXPECT_NE(html.find("<tr><th scope=\"row\">13<small class=\"date\">06-15-2026</small></th>"
+                      "<td>22<small>26 %</small></td><td>13</td><td>53</td><td>2</td><td>4</td>"
+                      "</tr>"),
+            std::string::npos);
+  EXPECT_NE(html.find("Set the return bias (option 6) to <strong>-20</strong> and run "
+                      "<strong>10</strong> sessions"),
+            std::string::npos);
+  EXPECT_NE(html.find("<th scope=\"row\">HPO<small>HOLLIS PROPANE</small></th><td>0 of 1</td>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("http:"), html.find("http://www.w3.org/2000/svg"))
+      << "the only address is the SVG namespace";
+  EXPECT_EQ(html.find("style="), std::string::npos) << "no inline style under the CSP";
+
+  std::shared_ptr<const traffic_view> none = traffic_read(std::string(CREW_TESTDATA), "none");
+  traffic_page(*none, reply);
+  EXPECT_NE(reply.body.find("No history to show: there is no RLRDNAME.DAT here"),
+            std::string::npos);
 }
 
 }  // namespace

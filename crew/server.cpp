@@ -20,6 +20,7 @@
 
 #include "crew/pages.h"
 #include "crew/paperwork.h"
+#include "crew/traffic.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ struct crew_server {
   std::string fingerprint = "\x01";  // no listing looks like this, so the first look reads
   steady::time_point last_look;
 
+  // The traffic page's history, read from the car status files when they change. Reading uses
+  // crvnta's tables, which are the process's own: one reading at a time, under this lock.
+  std::mutex traffic_lock;
+  std::shared_ptr<const traffic_view> traffic;
+  std::string traffic_fingerprint = "\x01";
+  steady::time_point traffic_look;
+
   std::mutex connections_lock;
   std::map<MHD_Connection*, tracked_connection> connections;
   std::condition_variable watchdog_wake;
@@ -72,6 +80,20 @@ std::shared_ptr<const catalogue> current_pages(crew_server& server) {
     }
   }
   return server.pages;
+}
+
+std::shared_ptr<const traffic_view> current_traffic(crew_server& server) {
+  std::lock_guard<std::mutex> hold(server.traffic_lock);
+  steady::time_point now = steady::now();
+  if (!server.traffic || now - server.traffic_look >= rescan_interval) {
+    server.traffic_look = now;
+    std::string fingerprint = traffic_fingerprint(server.railroad_folder);
+    if (!server.traffic || fingerprint != server.traffic_fingerprint) {
+      server.traffic = traffic_read(server.railroad_folder, fingerprint);
+      server.traffic_fingerprint = std::move(fingerprint);
+    }
+  }
+  return server.traffic;
 }
 
 void add_common_headers(MHD_Response* response) {
@@ -115,9 +137,12 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     *upload_size = 0;  // a body sent with a GET means nothing here
     return MHD_YES;
   }
-  std::shared_ptr<const catalogue> pages = current_pages(server);
   crew_reply reply;
-  crew_page(*pages, url, reply);
+  if (std::strcmp(url, "/traffic") == 0) {
+    traffic_page(*current_traffic(server), reply);
+  } else {
+    crew_page(*current_pages(server), url, reply);
+  }
   if (reply.status == 200 && !reply.etag.empty()) {
     const char* wanted =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
@@ -218,6 +243,7 @@ bool listen_address_parse(std::string_view text, listen_address& address, std::s
 
 crew_server* crew_server_start(const std::string& railroad_folder, const listen_address& address,
                                const crew_server_limits& limits, std::string& error) {
+  history_start_without_keyboard();
   auto server = std::make_unique<crew_server>();
   server->railroad_folder = railroad_folder;
   server->limits = limits;

@@ -9,6 +9,8 @@
 int data_export(const std::vector<std::string>& args);
 int data_check(const std::vector<std::string>& args);
 int data_import(const std::vector<std::string>& args);
+/// The car status history as figures, and advice on the return bias.
+int data_stats(const std::vector<std::string>& args);
 
 /// One line on standard error, after the program's name.
 void data_tool_say(const std::string& text);

@@ -80,10 +80,10 @@ std::string csv_from_table(const data_table& table) {
   for (const data_row& row : table.rows) {
     cells.assign(format.columns.size() + (has_comment_column(format) ? 1 : 0), std::string());
     if (row.comment) {
-      cells.back() = quoted(cp437_text_to_utf8(row.comment_text));
+      cells.back() = quoted(cp437_to_utf8(row.comment_text));
     } else {
       for (size_t c = 0; c < format.columns.size(); ++c) {
-        const std::string utf8 = cp437_text_to_utf8(row.cells[c]);
+        const std::string utf8 = cp437_to_utf8(row.cells[c]);
         cells[c] = data_cell_is_number(format, row, c) || utf8.empty() ? utf8 : quoted(utf8);
       }
     }
@@ -161,7 +161,7 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
       }
     }
     if (has_record && !comment.empty()) {
-      problems.push_back({document, row_number, comment_column, cp437_text_to_utf8(comment),
+      problems.push_back({document, row_number, comment_column, cp437_to_utf8(comment),
                           "a row holds a record or a comment, not both"});
       continue;
     }

@@ -278,19 +278,6 @@ bool data_cell_is_number(const data_file_format& format, const data_row& row, si
          is_whole_number(cell) && cell.size() < 6;
 }
 
-std::string cp437_text_to_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (b >= 32 && b < 127)
-      out.push_back(ch);
-    else
-      out += unicode_to_utf8(cp437_to_unicode(b));
-  }
-  return out;
-}
-
 bool utf8_text_to_cp437(std::string_view text, std::string& out, std::string& bad) {
   out.clear();
   out.reserve(text.size());
@@ -329,7 +316,7 @@ void document_problems_of_row(const data_file_format& format, const std::string&
     p.document = document;
     p.row = row;
     if (cell.column >= 0) p.column = format.columns[static_cast<size_t>(cell.column)].name;
-    p.value = cp437_text_to_utf8(cell.value);
+    p.value = cp437_to_utf8(cell.value);
     p.reason = cell.reason;
     problems.push_back(p);
   }

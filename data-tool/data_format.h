@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
+
 /// The version of the published form; a reader refuses a document of a later one.
 inline constexpr int data_format_version = 1;
 /// The name the published form goes by in its documents.
@@ -96,8 +98,8 @@ bool data_cell_is_number(const data_file_format& format, const data_row& row, si
 /// The meaning of a railroad name record, for the derived column.
 std::string railroad_record_meaning(int record);
 
-/// A code page 437 text as UTF-8, and back; `bad` gets the first character that has no byte.
-std::string cp437_text_to_utf8(std::string_view text);
+/// A UTF-8 text as code page 437 (the way there is the platform's cp437_to_utf8); `bad` gets
+/// the first character that has no byte.
 bool utf8_text_to_cp437(std::string_view text, std::string& out, std::string& bad);
 
 /// A problem in an exported document being read back: where it stands and why.

@@ -10,7 +10,7 @@ namespace {
 ordered_json entry_of(const data_file_format& format, const data_row& row) {
   ordered_json entry = ordered_json::object();
   if (row.comment) {
-    entry[comment_column] = cp437_text_to_utf8(row.comment_text);
+    entry[comment_column] = cp437_to_utf8(row.comment_text);
     return entry;
   }
   for (size_t c = 0; c < format.columns.size(); ++c) {
@@ -19,7 +19,7 @@ ordered_json entry_of(const data_file_format& format, const data_row& row) {
       entry[format.columns[c].name] =
           cell.empty() ? ordered_json(nullptr) : ordered_json(std::stoll(cell));
     else
-      entry[format.columns[c].name] = cp437_text_to_utf8(cell);
+      entry[format.columns[c].name] = cp437_to_utf8(cell);
   }
   return entry;
 }

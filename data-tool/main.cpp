@@ -26,6 +26,12 @@ const char usage[] =
     "      and the current car status file (or FILE) into FOLDER (default EXPORT):\n"
     "      one CSV file each (railroad.csv, trains.csv, locations.csv, waybills.csv,\n"
     "      cars.csv, with format.csv), or one JSON document railroad.json\n"
+    "  stats [--sessions N] [--format text|csv|json] [--target PERCENT] [--within N]\n"
+    "      the car status history, back from the current file (at most N, default\n"
+    "      20): per session the customer tracks' fill, the yard, off line and the\n"
+    "      RIP track; per customer its track; per train its work; and the return\n"
+    "      bias (option 6) that brings the tracks to PERCENT full (default 70)\n"
+    "      within N sessions (default 3)\n"
     "\n"
     "Exit status: 0 done, 1 a problem with the railroad or its files, 2 a wrong\n"
     "command line.\n"
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
   device_fault_stop = stop_on_device_fault;
   int (*run)(const std::vector<std::string>&) = nullptr;
   if (command == "export") run = data_export;
+  if (command == "stats") run = data_stats;
   if (!run) return data_tool_usage_error("unknown command \"" + command + "\"");
   try {
     return run(args);

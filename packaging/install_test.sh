@@ -22,6 +22,7 @@ expected=$(
   echo share/lintian/overrides/crvnta
   echo share/crvnta/paperwork.schema.json
   echo share/crvnta/crvnta-data.schema.json
+  echo share/crvnta/stats.schema.json
   for f in "$source"/manual/* "$source"/railroad/*; do
     echo "share/crvnta/$(basename "$(dirname "$f")")/$(basename "$f")"
   done

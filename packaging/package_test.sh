@@ -19,8 +19,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = crvnta ] || e2e_fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || e2e_fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || e2e_fail "Architecture: $(field Architecture)"
-# The ncurses runtime, found from the programs' own links.
-for library in libncursesw6 libtinfo6 libc6 libmicrohttpd12 libqrencode4; do
+# The ncurses runtime and libcups among them, found from the programs' own links.
+for library in libncursesw6 libtinfo6 libc6 libmicrohttpd12 libqrencode4 libcups2; do
   grep -Eq "(^|, )$library( |,|\$)" <<<"$(field Depends)" || e2e_fail "Depends lacks $library: $(field Depends)"
 done
 for optional in cups-client man-db fonts-dejavu-core $sound; do
@@ -36,6 +36,7 @@ dpkg-deb -x "$deb" "$tree" || e2e_fail "dpkg-deb -x failed"
 for f in bin/crvnta bin/velloma bin/crvnta-crew bin/crvnta-data bin/crvnta-manual \
   bin/crvnta-new-railroad share/man/man1/crvnta.1.gz share/man/man1/velloma.1.gz \
   share/man/man1/crvnta-crew.1.gz share/man/man1/crvnta-data.1.gz share/crvnta/crvnta-data.schema.json \
+  share/crvnta/stats.schema.json \
   share/doc/crvnta/README.md; do
   [ -f "$tree/usr/$f" ] || e2e_fail "the package lacks /usr/$f"
 done

@@ -53,7 +53,8 @@ print_command::~print_command() {
   if (!done_) finish();
 }
 
-bool print_command::start(const std::string& command, std::string_view input) {
+bool print_command::start(const std::string& command, std::string_view input,
+                          const std::vector<std::string>& environment) {
   if (!done_) finish();
   result_ = print_command_result{};
   input_ = input;
@@ -61,6 +62,17 @@ bool print_command::start(const std::string& command, std::string_view input) {
   last_.clear();
   ended_ = false;
   std::signal(SIGPIPE, SIG_IGN);  // a command that stops reading must give EPIPE, not end us
+  // The command's environment is made here, before the fork: the child only execs.
+  const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
+  std::vector<const char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    bool replaced = false;
+    for (const std::string& added : environment)
+      replaced = replaced || name_of(*entry) == name_of(added);
+    if (!replaced) envp.push_back(*entry);
+  }
+  for (const std::string& added : environment) envp.push_back(added.c_str());
+  envp.push_back(nullptr);
   int in[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0) {
     result_.start_error = errno;
@@ -85,7 +97,8 @@ bool print_command::start(const std::string& command, std::string_view input) {
     const int null_fd = ::open("/dev/null", O_WRONLY);
     if (null_fd >= 0) ::dup2(null_fd, STDOUT_FILENO);
     std::signal(SIGPIPE, SIG_DFL);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
+    ::execve("/bin/sh", const_cast<char* const*>(argv), const_cast<char* const*>(envp.data()));
     ::_exit(127);
   }
   result_.started = true;
@@ -179,9 +192,10 @@ void print_command::take_error_output(const char* bytes, size_t count) {
   }
 }
 
-print_command_result print_command_run(const std::string& command, std::string_view input) {
+print_command_result print_command_run(const std::string& command, std::string_view input,
+                                       const std::vector<std::string>& environment) {
   print_command run;
-  if (run.start(command, input))
+  if (run.start(command, input, environment))
     while (!run.pump(-1)) {
     }
   return run.result();

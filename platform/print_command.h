@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// How a run of a print command went.
 struct print_command_result {
@@ -28,8 +29,10 @@ class print_command {
   ~print_command();
 
   /// Starts `command` with `input` to write to its standard input; `input` is not copied and
-  /// must outlive the run. False when the command cannot be started (result() says why).
-  bool start(const std::string& command, std::string_view input);
+  /// must outlive the run. `environment` holds NAME=value entries the command gets besides (or
+  /// instead of) ours. False when the command cannot be started (result() says why).
+  bool start(const std::string& command, std::string_view input,
+             const std::vector<std::string>& environment = {});
   /// Serves the pipes once: waits at most `wait_ms` (negative: as long as it takes) for one of
   /// them, writes what the command takes, reads its error output, and looks for its end. True
   /// once the command has ended and result() is complete; no start, or a failed one: true.
@@ -50,5 +53,7 @@ class print_command {
   std::string partial_, last_;  // the error output's line in progress and its last whole line
 };
 
-/// Runs `command` with `input` on its standard input until the command has ended.
-print_command_result print_command_run(const std::string& command, std::string_view input);
+/// Runs `command` with `input` on its standard input, and `environment` added to ours, until
+/// the command has ended.
+print_command_result print_command_run(const std::string& command, std::string_view input,
+                                       const std::vector<std::string>& environment = {});

@@ -1,10 +1,13 @@
-// The four sinks and the choice among them. Every fault a sink reports is on the device LPT1.
+// The five sinks and the choice among them. Every fault a sink reports is on the device LPT1.
 //   - a file (raw or text): each piece is appended as it comes, so a fault is seen by the write
 //     that met it, and a write cut short is taken back off the file before the retry;
 //   - a command ("|command", any format): the whole job, rendered, goes to a new run of the
 //     command (print_command.h) when the job ends; a run that fails is reported with the last
 //     line the command wrote to its error output, and the retry runs the command again with the
 //     whole job;
+//   - CUPS ("cups:QUEUE", any format): the whole job, rendered, goes to the queue as one job
+//     titled with the job's name (print_cups.h); a refusal is reported in CUPS's words, and
+//     the retry sends the whole job again;
 //   - a folder (pdf): the whole job becomes a new PDF file there when the job ends;
 //   - a setting that means nothing: every job fails with the setting's error.
 #include "platform/printer_sinks.h"
@@ -20,6 +23,7 @@
 #include "platform/fd_write.h"
 #include "platform/new_file.h"
 #include "platform/print_command.h"
+#include "platform/print_cups.h"
 #include "platform/printer_render.h"
 #include "platform/settings.h"
 
@@ -85,18 +89,38 @@ class file_printer : public printer_sink {
   int fd_ = -1;
 };
 
-// Each job, whole and rendered, to a new run of the command.
-class command_printer : public printer_sink {
+// A sink that takes each job whole when it ends, rendered in its format, and delivers it in one
+// go. A job with nothing to print (no pieces; in text and pdf no text) is no delivery at all.
+class whole_job_printer : public printer_sink {
  public:
-  command_printer(std::string command, print_format format, paper_size paper)
-      : command_(std::move(command)), format_(format), paper_(paper) {}
+  whole_job_printer(print_format format, paper_size paper) : format_(format), paper_(paper) {}
   bool add(const print_job&, const print_piece&, device_fault&) override { return true; }
   bool end_job(const print_job& job, device_fault& fault) override {
     if (job.pieces.empty() || (format_ != print_format::raw && !print_job_has_text(job)))
       return true;
     std::string bytes, error;
     if (!print_job_render(job, format_, paper_, bytes, error)) return fail(fault, EIO, error);
-    const print_command_result run = print_command_run(command_, bytes);
+    return deliver(job, bytes, fault);
+  }
+  bool sends_codes() const override { return format_ == print_format::raw; }
+
+ protected:
+  /// Hands over the rendered job; false with `fault` filled when it was not taken.
+  virtual bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) = 0;
+  print_format format_;
+  paper_size paper_;
+};
+
+// Each job, whole and rendered, to a new run of the command.
+class command_printer : public whole_job_printer {
+ public:
+  command_printer(std::string command, print_format format, paper_size paper)
+      : whole_job_printer(format, paper), command_(std::move(command)) {}
+
+ private:
+  bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) override {
+    // The job's name, for the command's own use: LPT1='|lp -t "$LPT1_JOB"' titles the jobs.
+    const print_command_result run = print_command_run(command_, bytes, {"LPT1_JOB=" + job.name});
     if (!run.started)
       return fail(fault, run.start_error, "|" + command_ + ": " + std::strerror(run.start_error));
     std::string cause;
@@ -119,12 +143,25 @@ class command_printer : public printer_sink {
     const std::string& line = run.last_error_line;
     return fail(fault, err, line.empty() ? "|" + command_ + ": " + cause : cause + ": " + line);
   }
-  bool sends_codes() const override { return format_ == print_format::raw; }
+  std::string command_;
+};
+
+// Each job, whole and rendered, handed to CUPS as a job titled with its name.
+class cups_printer : public whole_job_printer {
+ public:
+  cups_printer(std::string queue, print_format format, paper_size paper)
+      : whole_job_printer(format, paper), queue_(std::move(queue)) {}
 
  private:
-  std::string command_;
-  print_format format_;
-  paper_size paper_;
+  bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) override {
+    const char* mime = format_ == print_format::pdf    ? "application/pdf"
+                       : format_ == print_format::text ? "text/plain"
+                                                       : "application/vnd.cups-raw";
+    // A short wait: the queue takes a job in a moment, or says why not.
+    const print_cups_result sent = print_cups_send(queue_, job.name, mime, bytes, 10000);
+    return sent.delivered || fail(fault, sent.error, sent.reason);
+  }
+  std::string queue_;
 };
 
 // Each job as its own PDF file in the folder.
@@ -171,6 +208,7 @@ printer_sink* lpt1_printer_from_setting() {
   const printer_settings s = printer_settings_read();
   if (!s.error.empty()) return new misconfigured_printer(s.error);
   if (s.to_command) return new command_printer(s.target, s.format, s.paper);
+  if (s.to_cups) return new cups_printer(s.target, s.format, s.paper);
   if (s.format == print_format::pdf)
     return new folder_printer(s.target, s.paper,
                               s.default_target ? new_file_folder::own : new_file_folder::named);

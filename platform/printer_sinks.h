@@ -1,5 +1,5 @@
 // The sinks: where print jobs go. The printer (printer.h) keeps a job and offers each piece to
-// the sink as it comes, and the whole job when it ends; the sink delivers it in one of four
+// the sink as it comes, and the whole job when it ends; the sink delivers it in one of five
 // ways, chosen by the settings LPT1, LPT1_FORMAT and LPT1_PAPER (see printer_sinks.cpp). The
 // test backends install sinks of their own through backend_set_printer().
 #pragma once

@@ -101,35 +101,53 @@ TEST_F(Printer, TheFormatsOfOneJob) {
 
 // What the settings make of the environment.
 TEST_F(Printer, SettingsTable) {
+  enum kind_t { file, command, cups };
   struct row {
     printer_env env;
     print_format format;
-    bool to_command;
+    kind_t kind;
     std::string target;
     paper_size paper;
     std::string error;
   };
   const row rows[] = {
-      {{nullptr, nullptr, nullptr}, print_format::raw, false, "LPT1.PRN", paper_size::a4, ""},
-      {{nullptr, "PDF", nullptr}, print_format::pdf, false, "PRINTOUT", paper_size::a4, ""},
-      {{nullptr, "text", nullptr}, print_format::text, false, "LPT1.PRN", paper_size::a4, ""},
-      {{"|lp -d x", "pdf", "Letter"}, print_format::pdf, true, "lp -d x", paper_size::letter, ""},
-      {{"out/jobs", "pdf", "a4"}, print_format::pdf, false, "out/jobs", paper_size::a4, ""},
+      {{nullptr, nullptr, nullptr}, print_format::raw, file, "LPT1.PRN", paper_size::a4, ""},
+      {{nullptr, "PDF", nullptr}, print_format::pdf, file, "PRINTOUT", paper_size::a4, ""},
+      {{nullptr, "text", nullptr}, print_format::text, file, "LPT1.PRN", paper_size::a4, ""},
+      {{"out.prn", nullptr, nullptr}, print_format::raw, file, "out.prn", paper_size::a4, ""},
+      // A command or CUPS gets PDF unless the format is set: a queue prints codes as blanks.
+      {{"|lp", nullptr, nullptr}, print_format::pdf, command, "lp", paper_size::a4, ""},
+      {{"|lp -o raw", "raw", nullptr}, print_format::raw, command, "lp -o raw", paper_size::a4, ""},
+      {{"|lp -d x", "pdf", "Letter"},
+       print_format::pdf,
+       command,
+       "lp -d x",
+       paper_size::letter,
+       ""},
+      {{"cups:", nullptr, nullptr}, print_format::pdf, cups, "", paper_size::a4, ""},
+      {{"cups:Office_2", "text", nullptr},
+       print_format::text,
+       cups,
+       "Office_2",
+       paper_size::a4,
+       ""},
+      {{"./cups:x", nullptr, nullptr}, print_format::raw, file, "./cups:x", paper_size::a4, ""},
+      {{"out/jobs", "pdf", "a4"}, print_format::pdf, file, "out/jobs", paper_size::a4, ""},
       {{nullptr, "postscript", nullptr},
        print_format::raw,
-       false,
+       file,
        "LPT1.PRN",
        paper_size::a4,
        "LPT1_FORMAT is \"postscript\"; use raw, text or pdf"},
       {{nullptr, nullptr, "legal"},
        print_format::raw,
-       false,
+       file,
        "LPT1.PRN",
        paper_size::a4,
        "LPT1_PAPER is \"legal\"; use a4 or letter"},
       {{"|  ", nullptr, nullptr},
-       print_format::raw,
-       true,
+       print_format::pdf,
+       command,
        "  ",
        paper_size::a4,
        "LPT1 is \"|\" without a command; for example LPT1='|lp'"},
@@ -138,9 +156,10 @@ TEST_F(Printer, SettingsTable) {
   for (const row& r : rows) {
     set_printer_env(r.env);
     const printer_settings s = printer_settings_read();
-    SCOPED_TRACE(r.target + " " + r.error);
+    SCOPED_TRACE(std::string(r.env.lpt1 ? r.env.lpt1 : "(no LPT1)") + " " + r.error);
     EXPECT_EQ(s.format, r.format);
-    EXPECT_EQ(s.to_command, r.to_command);
+    EXPECT_EQ(s.to_command, r.kind == command);
+    EXPECT_EQ(s.to_cups, r.kind == cups);
     EXPECT_EQ(s.target, r.target);
     EXPECT_EQ(s.paper, r.paper);
     EXPECT_EQ(s.error, r.error);
@@ -236,6 +255,23 @@ TEST_F(Printer, ACommandThatFailsIsRunAgainWithTheWholeJob) {
   EXPECT_TRUE(printer_job().pieces.empty());
 }
 
+// A command gets the job's name in LPT1_JOB (in place of one the program was started with),
+// so that LPT1='|lp -t "$LPT1_JOB"' titles the queue's jobs; without a format it gets PDF.
+TEST_F(Printer, ACommandGetsTheJobsNameAndAPdf) {
+  ::setenv("LPT1_JOB", "from the program's own environment", 1);
+  use_printer({"|cat > job.out; printf '%s' \"$LPT1_JOB\" > name.out", nullptr, nullptr});
+  printer_start_job("SWITCHLIST-2", "SWITCHLIST #2");
+  print_all(two_trains);
+  device_fault fault;
+  ASSERT_TRUE(printer_end_job(fault)) << fault.reason;
+  ::unsetenv("LPT1_JOB");
+  EXPECT_EQ(test_read_file("name.out"), "SWITCHLIST-2");
+  EXPECT_EQ(test_read_file("job.out").substr(0, 5), "%PDF-");
+  if (test_missing_pdf_tool().empty()) {
+    EXPECT_EQ(test_pdf_page_count("job.out"), 2) << "each train on a page of its own";
+  }
+}
+
 // How each kind of failed run is told on the status line.
 TEST_F(Printer, FailedRunsOfTheCommand) {
   struct row {
@@ -257,7 +293,7 @@ TEST_F(Printer, FailedRunsOfTheCommand) {
   std::string big(1 << 20, 'x');  // more than a pipe holds, so an early end is seen
   for (const row& r : rows) {
     SCOPED_TRACE(r.command);
-    use_printer({r.command.c_str(), nullptr, nullptr});
+    use_printer({r.command.c_str(), "raw", nullptr});
     printer_start_job("CARSTATUS-2", "CAR STATUS CRVNTA.2");
     device_fault fault;
     ASSERT_TRUE(printer_write("one\r\n" + big, fault));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 std::string setting_text(const char* name) {
   const char* value = std::getenv(name);
@@ -27,6 +28,9 @@ paper_size locale_paper() {
   return height == 279 ? paper_size::letter : paper_size::a4;
 }
 
+// LPT1 in this form names a CUPS queue, or with nothing after it the default destination.
+constexpr const char* cups_prefix = "cups:";
+
 bool same(const std::string& value, const char* word) {
   return ::strcasecmp(value.c_str(), word) == 0;
 }
@@ -35,8 +39,13 @@ bool same(const std::string& value, const char* word) {
 
 printer_settings printer_settings_read() {
   printer_settings s;
+  const std::string lpt1 = setting_text("LPT1");
   const std::string format = setting_text("LPT1_FORMAT");
-  if (format.empty() || same(format, "raw")) {
+  if (format.empty()) {
+    // A queue that is handed printer codes prints blank pages (or none); PDF prints everywhere.
+    const bool to_queue = (!lpt1.empty() && lpt1[0] == '|') || lpt1.rfind(cups_prefix, 0) == 0;
+    s.format = to_queue ? print_format::pdf : print_format::raw;
+  } else if (same(format, "raw")) {
     s.format = print_format::raw;
   } else if (same(format, "text")) {
     s.format = print_format::text;
@@ -55,8 +64,10 @@ printer_settings printer_settings_read() {
   } else if (s.error.empty()) {
     s.error = "LPT1_PAPER is \"" + paper + "\"; use a4 or letter";
   }
-  const std::string lpt1 = setting_text("LPT1");
-  if (!lpt1.empty() && lpt1[0] == '|') {
+  if (lpt1.rfind(cups_prefix, 0) == 0) {
+    s.to_cups = true;
+    s.target = lpt1.substr(std::string_view(cups_prefix).size());
+  } else if (!lpt1.empty() && lpt1[0] == '|') {
     s.to_command = true;
     s.target = lpt1.substr(1);
     if (s.target.find_first_not_of(" \t") == std::string::npos && s.error.empty())

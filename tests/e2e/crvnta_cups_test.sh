@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Printing through a real CUPS server and its PDF printer, as a user with any printer does:
-# LPT1='|lp'. The test starts a cupsd of its own (its own configuration folder, spool, socket
-# and output folder; the PDF printer's settings are put in place for that cupsd alone, in a
-# mount namespace of its own) and stops it at the end. An operating session with
-# LPT1_FORMAT=pdf must give readable PDFs in the printer's output folder, the same words as the
-# documents crvnta sent; then option 2 with LPT1_FORMAT=text the same words as the text sent.
+# Printing through a real CUPS server and its PDF printer, as a user with any printer does. The
+# test starts a cupsd of its own (its own configuration folder, spool, socket and output folder;
+# the PDF printer's settings are put in place for that cupsd alone, in a mount namespace of its
+# own) and stops it at the end.
+#   - LPT1='|lp -t "$LPT1_JOB"' and no LPT1_FORMAT: a session and the two status lists go as
+#     PDFs, each titled with its job's name; the printer's PDFs have the words crvnta sent;
+#   - the same command with LPT1_FORMAT=text: the same words as the text sent;
+#   - LPT1=cups:PDF (libcups, no lp): the jobs are titled by their names among the queue's
+#     completed jobs and their pages are in the printer's output; with the queue stopped
+#     (cupsdisable) the device error screen shows CUPS's reason, and after cupsenable Enter
+#     prints the list exactly once; a queue that does not exist shows the screen too, and the
+#     list is printed once the queue is there.
 # The PDF printer runs only under root; the test is skipped otherwise.
 # Usage: crvnta_cups_test.sh BUILD_DIR SOURCE_DIR
 . "$(dirname "$0")/tmux_helper.sh"
@@ -42,6 +48,7 @@ trap stop_cupsd EXIT
 
 cat >"$cups/conf/cupsd.conf" <<EOF
 Listen $cups/cups.sock
+PageLogFormat %j %{job-name}
 LogLevel warn
 WebInterface No
 Browsing No
@@ -136,24 +143,60 @@ expect_same_words() {
 work=$(e2e_workdir)
 cp "$source"/railroad/* "$work"/
 mkdir "$work/sent"
-export LPT1='|tee "$(mktemp sent/job.XXXXXX)" | lp'
+# What the command sends is kept beside the railroad, to compare with what the printer made.
+export LPT1='|tee "$(mktemp sent/job.XXXXXX)" | lp -t "$LPT1_JOB"'
+unset LPT1_FORMAT
 
-# An operating session (option 1) with every step taken with Enter, its lists as PDFs.
-export LPT1_FORMAT=pdf
+# The titles CUPS gave the jobs it completed, in order: the page log names each job.
+completed_titles() {
+  local id
+  for id in $(lpstat -W completed -o | awk '{sub(/.*-/, "", $1); print $1}' | sort -n); do
+    awk -v id="$id" '$1 == id {print $2; exit}' "$cups/log/page_log"
+  done
+}
+
+# Options 3 and 4 on CRVNTA.2 at the main menu: the car status list (up to its printing) and
+# the customer status report (back at the menu once it is printed).
+car_status_list() {
+  e2e_keys 3
+  e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
+  e2e_keys Enter
+}
+customer_status_report() {
+  e2e_keys 4
+  e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
+  e2e_keys Enter
+  e2e_wait_for "READY TO PRINT CUSTOMER STATUS REPORT, turn on printer"
+  e2e_keys Enter
+  e2e_wait_for "HALVORN CARVANTA"
+}
+
+# An operating session (option 1) with every step taken with Enter, then options 3 and 4: four
+# lists, each a PDF, though no format is set.
 e2e_start "$work" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"
 e2e_crvnta_session
+car_status_list
+e2e_wait_for "HALVORN CARVANTA"
+customer_status_report
 e2e_keys 7
 e2e_expect_exit 0
-wait_for_pdfs 2
-[ "$(ls "$work/sent" | wc -l)" = 2 ] || e2e_fail "crvnta sent $(ls "$work/sent" | wc -l) jobs, not 2"
+wait_for_pdfs 4
+[ "$(ls "$work/sent" | wc -l)" = 4 ] || e2e_fail "crvnta sent $(ls "$work/sent" | wc -l) jobs, not 4"
+for sent in "$work"/sent/*; do
+  [ "$(head -c 5 "$sent")" = "%PDF-" ] || e2e_fail "a job went to the command as something else than PDF"
+done
+[ "$(completed_titles | sort | tr '\n' ' ')" = "CARSTATUS-2 CUSTOMERS-2 SWITCHLIST-2 WHEELERS-2 " ] ||
+  e2e_fail "the queue's jobs are titled $(completed_titles | tr '\n' ' ')"
 
 mkdir "$work/sent-words"
 for sent in "$work"/sent/*; do
   pdf_words "$sent" >"$work/sent-words/$(basename "$sent")"
 done
-grep -lqx "SWITCHLIST #2" "$work"/sent-words/* || e2e_fail "no switchlist among the jobs sent"
-grep -lq "WHEELER LIST #2 page 1 of" "$work"/sent-words/* || e2e_fail "no wheeler lists sent"
+for words in "SWITCHLIST #2" "WHEELER LIST #2 page 1 of" "Array Status, CRVNTA.2" \
+  "CUSTOMER STATUS REPORT #2"; do
+  grep -lqF "$words" "$work"/sent-words/* || e2e_fail "no job sent with \"$words\""
+done
 expect_same_words "$work/sent-words" PDF
 rm -f "$cups"/out/*.pdf "$work"/sent/*
 
@@ -177,4 +220,62 @@ for sent in "$work"/sent/*; do
   text_words "$sent" >"$work/sent-words/$(basename "$sent")"
 done
 expect_same_words "$work/sent-words" text
+rm -f "$cups"/out/*.pdf
+unset LPT1_FORMAT
+
+# Straight to CUPS: the car status list and the customer status report on the queue PDF.
+e2e_tmux kill-server >/dev/null 2>&1
+export LPT1=cups:PDF
+before=$(completed_titles | wc -l)
+e2e_start "$work" "$build/crvnta"
+e2e_wait_for "HALVORN CARVANTA"
+car_status_list
+e2e_wait_for "HALVORN CARVANTA"
+customer_status_report
+wait_for_pdfs 2
+[ "$(completed_titles | tail -n +$((before + 1)) | tr '\n' ' ')" = "CARSTATUS-2 CUSTOMERS-2 " ] ||
+  e2e_fail "the queue's new jobs are titled $(completed_titles | tail -n +$((before + 1)) | tr '\n' ' ')"
+all_words=$(for out in "$cups"/out/*.pdf; do pdf_words "$out"; done)
+grep -qF "Array Status, CRVNTA.2" <<<"$all_words" || e2e_fail "the car status list is not in the printer's output"
+grep -qF "CUSTOMER STATUS REPORT #2" <<<"$all_words" || e2e_fail "the report is not in the printer's output"
+rm -f "$cups"/out/*.pdf
+
+# The queue stopped: CUPS's reason on the status line, no job left on the queue; started again,
+# Enter prints the list, once.
+cupsdisable -r "out of paper in tray 2" PDF || e2e_fail "cupsdisable failed"
+before=$(completed_titles | wc -l)
+car_status_list
+e2e_wait_for "Error in device LPT1 code is 5  <^C> to abort or <ENTER> to try again" 20
+e2e_expect_screen_line 25 "                   cups:PDF is stopped: out of paper in tray 2 (paused)"
+[ -z "$(lpstat -o PDF)" ] || e2e_fail "a job waits on the stopped queue: $(lpstat -o PDF)"
+cupsenable PDF || e2e_fail "cupsenable failed"
+e2e_keys Enter
+e2e_wait_for "HALVORN CARVANTA"
+wait_for_pdfs 1
+sleep 1  # a second copy would have come by now
+[ "$(completed_titles | tail -n +$((before + 1)) | tr '\n' ' ')" = "CARSTATUS-2 " ] ||
+  e2e_fail "after the retry the queue completed $(completed_titles | tail -n +$((before + 1)) | tr '\n' ' ')"
+[ "$(find "$cups/out" -name '*.pdf' | wc -l)" = 1 ] || e2e_fail "the list was printed more than once"
+e2e_keys 7
+e2e_expect_exit 0
+rm -f "$cups"/out/*.pdf
+
+# A queue that does not exist: the screen with CUPS's words; once the queue is there, Enter
+# prints the list on it.
+e2e_tmux kill-server >/dev/null 2>&1
+export LPT1=cups:Yard_Office
+e2e_start "$work" "$build/crvnta"
+e2e_wait_for "HALVORN CARVANTA"
+car_status_list
+e2e_wait_for "Error in device LPT1 code is 2  <^C> to abort or <ENTER> to try again" 20
+e2e_expect_screen_line 25 "                   cups:Yard_Office: The printer or class does not exist."
+lpadmin -p Yard_Office -E -v cups-pdf:/ -P "$ppd" -o pdftops-renderer-default=pdftocairo 2>/dev/null ||
+  e2e_fail "cannot add the queue Yard_Office"
+e2e_keys Enter
+e2e_wait_for "HALVORN CARVANTA"
+wait_for_pdfs 1
+grep -qF "Array Status, CRVNTA.2" <<<"$(pdf_words "$(find "$cups/out" -name '*.pdf' | head -1)")" ||
+  e2e_fail "the car status list is not what Yard_Office printed"
+e2e_keys 7
+e2e_expect_exit 0
 e2e_pass

@@ -92,11 +92,12 @@ e2e_keys 7
 e2e_expect_exit 0
 e2e_expect_tty_restored
 
-# Piped to a command: one run of it per list, each list whole, nothing in LPT1.PRN.
+# Piped to a command as raw bytes (a printer that knows the codes): one run of it per list, each
+# list whole, nothing in LPT1.PRN.
 e2e_tmux kill-server >/dev/null 2>&1
 work=$(e2e_workdir)
 cp "$source"/railroad/* "$work"/
-export LPT1="|cat >> '$work/piped.prn'; echo job >> '$work/jobs.txt'"
+export LPT1="|cat >> '$work/piped.prn'; echo job >> '$work/jobs.txt'" LPT1_FORMAT=raw
 e2e_start "$work" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"
 print_option_2 Enter i
@@ -112,7 +113,7 @@ e2e_keys i
 e2e_wait_for "HALVORN CARVANTA"
 e2e_keys 7
 e2e_expect_exit 0
-unset LPT1
+unset LPT1 LPT1_FORMAT
 [ -f "$work/LPT1.PRN" ] && e2e_fail "LPT1.PRN was written although LPT1 names a command"
 [ "$(wc -l <"$work/jobs.txt")" = 4 ] || e2e_fail "$(wc -l <"$work/jobs.txt") print jobs, expected 4"
 expect_count 1 "SWITCHLIST #1" "$work/piped.prn"

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""crvnta-crew's traffic page in a real browser: headless Chromium through chromedriver on
+loopback, on the crews' fixture railroad with its thirteen car status files. At 360 x 740 and at
+1280 x 800 the page does not scroll sideways, both charts are drawn at the page's width with a
+value for every session, the values are those of the table, every customer has its small chart,
+and the page loads nothing from elsewhere. Full-page screenshots are saved with the test's
+output.
+
+Usage: crew_traffic_browser_test.py BUILD_DIR SOURCE_DIR
+Exits 77 (skipped) when Chromium or chromedriver is missing.
+"""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+build, source = sys.argv[1], sys.argv[2]
+output = os.path.join(build, "test-output")
+fixture = os.path.join(source, "crew", "testdata", "railroad")
+
+chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+driver = shutil.which("chromedriver")
+if not chromium or not driver:
+    print("SKIPPED: the browser test needs Chromium and chromedriver "
+          "(apt-get install chromium chromium-driver)")
+    sys.exit(77)
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def wait_for(predicate, seconds=15):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.2)
+    return predicate()
+
+
+work = tempfile.mkdtemp(prefix="crew-traffic.")
+processes = []
+try:
+    railroad = os.path.join(work, "railroad")
+    shutil.copytree(fixture, railroad)
+    crew = subprocess.Popen([os.path.join(build, "crvnta-crew"), "--listen", "127.0.0.1:0"],
+                            cwd=railroad, stdout=subprocess.PIPE, text=True)
+    processes.append(crew)
+    base = None
+    for line in crew.stdout:
+        if line.startswith("Open on this computer: "):
+            base = line.split(": ", 1)[1].strip().rstrip("/")
+            break
+    if not base:
+        print("FAIL: crvnta-crew printed no address")
+        sys.exit(1)
+
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    processes.append(subprocess.Popen([driver, "--port=%d" % port], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL))
+    webdriver = "http://127.0.0.1:%d" % port
+
+    def call(method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(webdriver + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=60) as reply:
+            return json.load(reply)["value"]
+
+    def driver_up():
+        try:
+            return call("GET", "/status").get("ready")
+        except OSError:
+            return False
+
+    if not wait_for(driver_up):
+        print("FAIL: chromedriver did not start")
+        sys.exit(1)
+
+    os.makedirs(output, exist_ok=True)
+    for width, height, mobile in ((360, 740, True), (1280, 800, False)):
+        options = {
+            "binary": chromium,
+            "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--user-data-dir=" + os.path.join(work, "profile-%d" % width),
+                     "--no-first-run", "--hide-scrollbars", "--window-size=%d,%d" % (width, height)],
+        }
+        if mobile:
+            options["mobileEmulation"] = {"deviceMetrics": {"width": width, "height": height,
+                                                            "pixelRatio": 1}}
+        at = "/session/" + call("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "browserName": "chrome", "goog:chromeOptions": options}}})["sessionId"]
+
+        def script(code):
+            return call("POST", at + "/execute/sync", {"script": code, "args": []})
+
+        try:
+            call("POST", at + "/url", {"url": base + "/"})
+            check(script("return !!document.querySelector('a[href=\"/traffic\"]');"),
+                  "the index has no link to /traffic")
+            call("POST", at + "/url", {"url": base + "/traffic"})
+            seen = "%d x %d" % (width, height)
+            inner = script("return window.innerWidth;")
+            sizes = script("return [document.documentElement.scrollWidth, window.innerWidth];")
+            wide = script("return Array.from(document.querySelectorAll('body *')).filter("
+                          "function (e) { return e.getBoundingClientRect().right > %d; }).map("
+                          "function (e) { return e.tagName + '.' + e.className + ' ' + e.getBoundingClientRect().right; }).slice(0, 8);"
+                          % width)
+            check(sizes == [width, width], "at %s the page is %d pixels wide in a %d-pixel "
+                  "window (scrolls sideways): %r" % (seen, sizes[0], sizes[1], wide))
+            charts = script("return Array.from(document.querySelectorAll('svg.chart')).map("
+                            "function (c) { var r = c.getBoundingClientRect();"
+                            " return [r.width, r.height, c.querySelectorAll('text.value').length];"
+                            " });")
+            check(len(charts) == 2, "at %s %d charts, not 2" % (seen, len(charts)))
+            for chart in charts:
+                check(chart[0] >= min(0.85 * width, 600) and chart[1] > 100,
+                      "at %s a chart is drawn %r pixels large in %d" % (seen, chart[:2], inner))
+            values = script("return Array.from(document.querySelectorAll('svg.chart')[0]"
+                            ".querySelectorAll('text.value')).map(function (t) {"
+                            " return t.textContent; });")
+            table = script("return Array.from(document.querySelectorAll('table.traffic')[0]"
+                           ".querySelectorAll('tbody tr td:first-of-type small')).map("
+                           "function (s) { return s.textContent.replace(' %', ''); }).reverse();")
+            check(len(values) == 13 and values == table,
+                  "at %s the chart's values %r are not the table's %r" % (seen, values, table))
+            sparks = script("return Array.from(document.querySelectorAll('svg.spark')).filter("
+                            "function (s) { return s.getBoundingClientRect().width > 50; }).length;")
+            check(sparks == 27, "at %s %d customers' charts are shown, not 27" % (seen, sparks))
+            text_size = script("return parseFloat(getComputedStyle(document.querySelector("
+                               "'svg.chart text.value')).fontSize) * document.querySelector("
+                               "'svg.chart').getBoundingClientRect().width / 340;")
+            check(text_size >= 7, "at %s the chart's values are %.1f pixels high" % (seen, text_size))
+            foreign = script("return performance.getEntriesByType('resource').filter(function (r)"
+                             " { return r.name.indexOf(location.origin) !== 0; }).length;")
+            check(foreign == 0, "the page loaded %d resources from elsewhere" % foreign)
+            check("Set the return bias (option 6) to" in script("return document.body.innerText;"),
+                  "at %s the page shows no advice" % seen)
+            full = script("return [document.documentElement.scrollWidth,"
+                          " document.documentElement.scrollHeight];")
+            shot = call("POST", at + "/goog/cdp/execute", {"cmd": "Page.captureScreenshot",
+                                                           "params": {"captureBeyondViewport": True,
+                                                                      "clip": {"x": 0, "y": 0,
+                                                                               "width": full[0],
+                                                                               "height": full[1],
+                                                                               "scale": 1}}})
+            path = os.path.join(output, "crew_traffic_%dx%d.png" % (width, height))
+            with open(path, "wb") as f:
+                f.write(base64.b64decode(shot["data"]))
+            print("screenshot:", path)
+            # And the screens a phone shows, one by one: the charts, the tables, the advice.
+            for part, selector in (("charts", "h1"), ("sessions", "table.traffic"),
+                                   ("advice", "p.advice"), ("customers", "table.customers")):
+                script("document.querySelector('%s').scrollIntoView();" % selector)
+                path = os.path.join(output, "crew_traffic_%dx%d_%s.png" % (width, height, part))
+                with open(path, "wb") as f:
+                    f.write(base64.b64decode(call("GET", at + "/screenshot")))
+        finally:
+            call("DELETE", at)
+finally:
+    for process in processes:
+        if process.poll() is None:
+            process.terminate()
+            process.wait(timeout=10)
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print("%d failures" % len(failures))
+    sys.exit(1)
+print("ok")
