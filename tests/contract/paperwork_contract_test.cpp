@@ -159,7 +159,8 @@ class PaperworkContract : public reports_test {
 };
 
 TEST_F(PaperworkContract, EveryPrintedCarEntryIsOnItsTrainsPageOnceWithItsWorkAndCustomer) {
-  const std::vector<printed_entry> printed = wheeler_entries(test_read_file("PAPERWORK/WHEELERS-84.TXT"));
+  const std::vector<printed_entry> printed =
+      wheeler_entries(test_read_file("PAPERWORK/WHEELERS-84.TXT"));
   ASSERT_EQ(printed.size(), 10u);  // the cars on the trains that run
   const kept_list* wheelers = pages.sessions[0].find(list_kind::wheelers);
   ASSERT_NE(wheelers, nullptr);
@@ -193,8 +194,8 @@ TEST_F(PaperworkContract, EveryPrintedCarEntryIsOnItsTrainsPageOnceWithItsWorkAn
   EXPECT_EQ(matched, printed.size());
   // Every train on the index by its name, the inbound interchange too.
   const std::string index = page(pages, "/");
-  for (const char* name : {"Valley Local", "Eastbound Interchange", "Westbound Interchange",
-                           "Night Local"})
+  for (const char* name :
+       {"Valley Local", "Eastbound Interchange", "Westbound Interchange", "Night Local"})
     EXPECT_NE(index.find(std::string(name) + "</a></td>"), std::string::npos) << name;
 }
 
