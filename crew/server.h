@@ -20,11 +20,13 @@ struct listen_address {
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
 
 struct crew_server_limits {
-  unsigned connections = 512;        ///< at once, in all
-  unsigned per_client = 256;         ///< at once from one address
-  unsigned idle_seconds = 10;        ///< a connection silent this long is closed
-  unsigned request_seconds = 15;     ///< the most one request may take, from its first byte
-  size_t request_bytes = 32 * 1024;  ///< request line and headers
+  unsigned connections = 512;     ///< at once, in all; when they run out the longest idle goes
+  unsigned per_client = 8;        ///< at once from one address (this computer's own is not held
+                                  ///< to it): a phone's browser opens a handful
+  unsigned head_seconds = 5;      ///< the most a new connection may take to send its request head
+  unsigned idle_seconds = 10;     ///< a kept-alive connection silent this long is closed
+  unsigned request_seconds = 15;  ///< the most answering one request may take
+  size_t request_bytes = 16 * 1024;  ///< request line and headers
 };
 
 struct crew_server;
@@ -35,5 +37,5 @@ crew_server* crew_server_start(const std::string& railroad_folder, const listen_
                                const crew_server_limits& limits, std::string& error);
 /// The port it listens on (the free one chosen for port 0).
 uint16_t crew_server_port(const crew_server* server);
-/// Stops listening, ends every connection and frees the server.
+/// Stops listening, ends every connection at once, whatever it is doing, and frees the server.
 void crew_server_stop(crew_server* server);

@@ -77,7 +77,7 @@ check $p 2 "" "$p: unknown command \"-h\"; $hint" -h
 check $p 2 "" "$p: unknown argument \"--Help\"; $hint" --Help
 check $p 2 "" "$p: export: unknown argument \"--fast\"; $hint" export --fast
 check $p 2 "" "$p: export: --format is csv or json, not \"xml\"; $hint" export --format xml
-check $p 1 "" "$p: cannot read LASTRUN.FIL: LASTRUN.FIL: No such file or directory" export
+check $p 1 "" "$p: cannot read LASTRUN.FIL: No such file or directory" export
 
 # The usage is the whole text, in lines that fit a terminal, and a pipe that reads it all ends
 # with status 0.
