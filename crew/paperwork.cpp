@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "crew/journal/journal.h"
 #include "paperwork/paperwork_json.h"
 
 namespace {
@@ -530,4 +531,19 @@ const char* list_kind_title(list_kind kind) {
 
 const char* list_kind_slug(list_kind kind) {
   return job_kind_names_of(kind).slug;
+}
+
+std::string car_entry_key(std::string_view printed) {
+  auto field = [&](size_t first, size_t last) {
+    std::string_view part =
+        printed.size() < first ? std::string_view() : printed.substr(first - 1, last - first + 1);
+    size_t begin = part.find_first_not_of(' ');
+    size_t end = part.find_last_not_of(' ');
+    return begin == std::string_view::npos ? std::string_view()
+                                           : part.substr(begin, end - begin + 1);
+  };
+  std::string_view marks = field(9, 13);
+  std::string_view number = field(15, 20);
+  if (marks.empty() || number.empty()) return {};
+  return journal_car_key(marks, number);
 }
