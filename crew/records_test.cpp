@@ -126,7 +126,8 @@ TEST(records_pages, a_trains_page_shows_its_cars_under_its_stations_in_the_files
       << html;
   EXPECT_NE(html.find("<h3 class=\"work\">Set out</h3>\n<label class=\"card\"><input "
                       "type=\"checkbox\" class=\"tick\" data-tick=\"session 2 12-21-2026 car TVN "
-                      "10032\"><span class=\"part ident\">BOXCAR TVN 10032</span>"),
+                      "10032\" data-car=\"TVN 10032\"><span class=\"part ident\">BOXCAR TVN "
+                      "10032</span>"),
             std::string::npos)
       << html;
   EXPECT_EQ(found(html, "<span class=\"part customer\">([^<]*)</span>").size(), 3u);

@@ -118,7 +118,7 @@ std::vector<card> cards_of(const std::string& html) {
   std::vector<card> cards;
   const std::regex piece(
       "<h2 class=\"train-name\">(?:<a [^>]*>)?([^ <]*)|<h3 class=\"work\">([^<]*)</h3>|"
-      "data-tick=\"session 84 [^ ]* car ([^\"]*)\">.*?(?:<span class=\"part customer\">"
+      "data-tick=\"session 84 [^ ]* car ([^\"]*)\"[^>]*>.*?(?:<span class=\"part customer\">"
       "(?:to|from) ([^ <]*)[^<]*</span>)?(?:<span class=\"part waybill\">[^<]*</span>)?</label>");
   std::string train, work;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), piece);
