@@ -1,5 +1,6 @@
 // The web server of crvnta-crew: the kept paperwork of one railroad folder, read-only, over HTTP
-// through libmicrohttpd. Only GET and HEAD; the pages come from crew_page, never from a path.
+// through libmicrohttpd. GET and HEAD; with the write side also the crews' reports by POST. The
+// pages come from crew_page, never from a path.
 #pragma once
 
 #include <sys/socket.h>
@@ -20,20 +21,25 @@ struct listen_address {
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
 
 struct crew_server_limits {
-  unsigned connections = 512;        ///< at once, in all
-  unsigned per_client = 256;         ///< at once from one address
-  unsigned idle_seconds = 10;        ///< a connection silent this long is closed
-  unsigned request_seconds = 15;     ///< the most one request may take, from its first byte
-  size_t request_bytes = 32 * 1024;  ///< request line and headers
+  unsigned connections = 512;     ///< at once, in all; when they run out the longest idle goes
+  unsigned per_client = 8;        ///< at once from one address (this computer's own is not held
+                                  ///< to it): a phone's browser opens a handful
+  unsigned head_seconds = 5;      ///< the most a new connection may take to send its request head
+  unsigned idle_seconds = 10;     ///< a kept-alive connection silent this long is closed
+  unsigned request_seconds = 15;  ///< the most answering one request may take
+  size_t request_bytes = 16 * 1024;  ///< request line and headers
 };
 
 struct crew_server;
+struct crew_reports;
 
 /// Starts serving the paperwork of `railroad_folder` at `address`; null with `error` set when
-/// it cannot listen.
+/// it cannot listen. With `reports` (which must outlive the server) it also takes the crews'
+/// reports; without, it answers only GET and HEAD.
 crew_server* crew_server_start(const std::string& railroad_folder, const listen_address& address,
-                               const crew_server_limits& limits, std::string& error);
+                               const crew_server_limits& limits, std::string& error,
+                               crew_reports* reports = nullptr);
 /// The port it listens on (the free one chosen for port 0).
 uint16_t crew_server_port(const crew_server* server);
-/// Stops listening, ends every connection and frees the server.
+/// Stops listening, ends every connection at once, whatever it is doing, and frees the server.
 void crew_server_stop(crew_server* server);

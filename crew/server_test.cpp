@@ -1,6 +1,9 @@
 #include "crew/server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "crew/crew_testing.h"
 
@@ -250,6 +255,103 @@ TEST_F(crew_server_test, a_client_sending_a_byte_at_a_time_is_cut_off_and_holds_
   }
   slow.join();
   EXPECT_TRUE(cut.load());
+}
+
+// Every refusal carries the headers the pages carry: the server's own answers, never the
+// library's bare ones. A head that could be read two ways is refused.
+TEST_F(crew_server_test, refusals_carry_the_headers_of_the_pages) {
+  struct {
+    const char* name;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"oversized header",
+       "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(40000, 'a') + "\r\n\r\n", 431},
+      {"bad version", "GET / HTTP/2.7\r\nHost: x\r\n\r\n", 505},
+      {"URI too long", "GET /" + std::string(40000, 'b') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+      {"two lengths", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 4\r\n\r\n",
+       400},
+      {"length and chunks",
+       "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+      {"no host", "GET / HTTP/1.1\r\n\r\n", 400},
+  };
+  for (const auto& c : cases) {
+    http_response reply = http_exchange(port, c.request);
+    ASSERT_TRUE(reply.answered) << c.name;
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    EXPECT_EQ(reply.headers["content-type"], "text/plain; charset=utf-8") << c.name;
+    EXPECT_EQ(reply.headers["content-security-policy"],
+              "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+              "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+        << c.name;
+    EXPECT_EQ(reply.headers["x-content-type-options"], "nosniff") << c.name;
+  }
+  // The same on the second request of a kept-alive connection, which the library reads.
+  int fd = http_connect(port);
+  ASSERT_GE(fd, 0);
+  timeval wait{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  const std::string two =
+      "GET / HTTP/1.1\r\nHost: x\r\n\r\nGET / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+      "Content-Length: 4\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(fd, two.data(), two.size(), MSG_NOSIGNAL), static_cast<ssize_t>(two.size()));
+  std::string bytes;
+  char buffer[16384];
+  for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    bytes.append(buffer, static_cast<size_t>(got));
+  ::close(fd);
+  http_response first, refused;
+  ASSERT_TRUE(http_split(bytes, first));
+  EXPECT_EQ(first.status, 200);
+  const size_t second_at = bytes.find("HTTP/1.1", 1);
+  ASSERT_NE(second_at, std::string::npos) << bytes;
+  ASSERT_TRUE(http_split(std::string_view(bytes).substr(second_at), refused));
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.headers["x-content-type-options"], "nosniff");
+  EXPECT_EQ(refused.headers["content-type"], "text/plain; charset=utf-8");
+}
+
+// A handful of connections from one address of the network; this computer's own address is
+// not held to that.
+TEST_F(crew_server_test, one_address_holds_a_handful_of_connections) {
+  auto connect_from = [&](const char* source) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  };
+  // Closed by the server at once: a read gives the end (or a reset) without waiting.
+  auto closed_at_once = [](int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char byte;
+    return ::poll(&p, 1, 2000) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+  };
+  const unsigned handful = crew_server_limits{}.per_client;
+  for (const char* source : {"127.0.0.9", "127.0.0.1"}) {
+    std::vector<int> held;
+    for (unsigned i = 0; i <= handful; ++i) held.push_back(connect_from(source));
+    const int extra = held.back();
+    ASSERT_GE(extra, 0) << source;
+    if (std::string(source) == "127.0.0.1") {
+      ::send(extra, "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 46, MSG_NOSIGNAL);
+      pollfd p{extra, POLLIN, 0};
+      char bytes[16];
+      EXPECT_EQ(::poll(&p, 1, 2000), 1);
+      EXPECT_GT(::recv(extra, bytes, sizeof bytes, 0), 0) << "this computer was held to the cap";
+    } else {
+      EXPECT_TRUE(closed_at_once(extra)) << "connection " << handful + 1 << " from " << source;
+    }
+    for (int fd : held)
+      if (fd >= 0) ::close(fd);
+  }
 }
 
 TEST(listen_address, parsed_or_refused_with_a_reason) {
