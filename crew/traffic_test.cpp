@@ -29,7 +29,8 @@ TEST(crew_traffic, served_from_the_car_status_files_and_read_again_when_they_cha
   const std::string fixture = std::string(CREW_TESTDATA) + "/railroad";
   for (const auto& entry : std::filesystem::directory_iterator(fixture))
     if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), railroad.path + "/" + entry.path().filename().string());
+      std::filesystem::copy_file(entry.path(),
+                                 railroad.path + "/" + entry.path().filename().string());
   listen_address address;
   std::string error;
   ASSERT_TRUE(listen_address_parse("127.0.0.1:0", address, error)) << error;
@@ -40,8 +41,7 @@ TEST(crew_traffic, served_from_the_car_status_files_and_read_again_when_they_cha
   http_response first = http_request(port, "GET", "/traffic");
   EXPECT_EQ(first.status, 200);
   EXPECT_NE(first.body.find("13 sessions, CRVNTA.1 to CRVNTA.13."), std::string::npos);
-  EXPECT_NE(first.headers["content-security-policy"].find("default-src 'none'"),
-            std::string::npos);
+  EXPECT_NE(first.headers["content-security-policy"].find("default-src 'none'"), std::string::npos);
   const std::string etag = first.headers["etag"];
   ASSERT_FALSE(etag.empty());
   EXPECT_EQ(http_request(port, "GET", "/traffic", "If-None-Match: " + etag + "\r\n").status, 304);
