@@ -27,8 +27,8 @@ constexpr auto load_time = 10s;
 
 struct tally {
   long answered = 0;
-  long wrong = 0;  ///< an answer that was not right
-  long lost = 0;   ///< sent and never answered
+  long wrong = 0;         ///< an answer that was not right
+  long lost = 0;          ///< sent and never answered
   std::vector<int> kept;  ///< the numbers the journal gave this phone's reports
 };
 
@@ -81,10 +81,9 @@ TEST(crew_reports_load, two_hundred_phones_polling_and_twenty_reporting_for_ten_
       std::string etag;
       while (fd >= 0 && std::chrono::steady_clock::now() < end) {
         // Half of them ask as the pages do, with the state they have.
-        std::string request = "GET /session/2/reports.json HTTP/1.1\r\nHost: " + host +
-                              "\r\nCookie: " + cookie + "\r\n" +
-                              (i % 2 && !etag.empty() ? "If-None-Match: " + etag + "\r\n" : "") +
-                              "\r\n";
+        std::string request =
+            "GET /session/2/reports.json HTTP/1.1\r\nHost: " + host + "\r\nCookie: " + cookie +
+            "\r\n" + (i % 2 && !etag.empty() ? "If-None-Match: " + etag + "\r\n" : "") + "\r\n";
         http_response response;
         if (!exchange(fd, request, response)) {
           ++t.lost;
@@ -111,11 +110,10 @@ TEST(crew_reports_load, two_hundred_phones_polling_and_twenty_reporting_for_ten_
       int fd = open_connection(port);
       http_response response;
       std::string token;
-      if (fd >= 0 &&
-          exchange(fd,
-                   "GET /session/2/reports.json?token=new HTTP/1.1\r\nHost: " + host +
-                       "\r\nCookie: " + cookie + "\r\n\r\n",
-                   response))
+      if (fd >= 0 && exchange(fd,
+                              "GET /session/2/reports.json?token=new HTTP/1.1\r\nHost: " + host +
+                                  "\r\nCookie: " + cookie + "\r\n\r\n",
+                              response))
         token = json::parse(response.body, nullptr, false).value("token", "");
       if (token.empty()) ++t.wrong;
       for (int k = 0; !token.empty() && std::chrono::steady_clock::now() < end; ++k) {
@@ -125,10 +123,11 @@ TEST(crew_reports_load, two_hundred_phones_polling_and_twenty_reporting_for_ten_
                      {"report", k % 2 ? "untick" : "tick"},
                      {"car", cars[i % 5]}};
         std::string text = body.dump();
-        std::string request = "POST /report HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" +
-                              host + "\r\nCookie: " + cookie +
-                              "\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(text.size()) + "\r\n\r\n" + text;
+        std::string request =
+            "POST /report HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+            "\r\nCookie: " + cookie +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) +
+            "\r\n\r\n" + text;
         if (!exchange(fd, request, response)) {
           ++t.lost;
           break;
@@ -160,13 +159,14 @@ TEST(crew_reports_load, two_hundred_phones_polling_and_twenty_reporting_for_ten_
     sent.lost += reported[i].lost;
     EXPECT_GT(reported[i].kept.size(), 0u);
     for (int n : reported[i].kept)
-      EXPECT_TRUE(kept.emplace(n, "phone " + std::to_string(i)).second) << "number " << n << " twice";
+      EXPECT_TRUE(kept.emplace(n, "phone " + std::to_string(i)).second)
+          << "number " << n << " twice";
   }
-  std::printf("load: %ld polls and %ld reports answered in %lld s, %zu reports kept\n",
-              polls.answered, sent.answered,
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::seconds>(load_time).count()),
-              kept.size());
+  std::printf(
+      "load: %ld polls and %ld reports answered in %lld s, %zu reports kept\n", polls.answered,
+      sent.answered,
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(load_time).count()),
+      kept.size());
   EXPECT_EQ(polls.wrong, 0);
   EXPECT_EQ(polls.lost, 0);
   EXPECT_EQ(sent.wrong, 0);

@@ -51,6 +51,7 @@ grep -q "Stored CRVNTA.3 with the moves" "$e2e_tmp/apply.out" ||
   e2e_fail "apply-reports does not list three moves: $(cat "$e2e_tmp/apply.out")"
 
 # The same corrections typed at option 5, on the railroad as it was.
+e2e_tmux kill-session -t e2e
 e2e_use e2e
 e2e_start "$typed" env "LPT1=|cat >/dev/null" "$build/crvnta"
 e2e_wait_for "HALVORN CARVANTA"

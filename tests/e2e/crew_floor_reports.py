@@ -138,6 +138,11 @@ try:
                           ".map(function (b) { return b.getAttribute('data-car'); });"):
             pages.setdefault(car, train)
     reportable = [c for c in cars if c[0] + " " + c[1] in pages and numbers.count(c[1]) == 1]
+    # The customers the pages offer for "found at".
+    go("/session/2/train/1")
+    wait_for(lambda: script("return !!document.querySelector('details.report select');"))
+    offered = script("return Array.from(document.querySelector('details.report select').options)"
+                     ".map(function (o) { return o.value; }).slice(1);")
 
     def fits(code, count):
         return code in capacity and count <= capacity[code]
@@ -148,7 +153,7 @@ try:
     lost_at = at(gone)
     # Found at: a car from elsewhere, at a customer with room to enter it beside the others.
     found = next(c for c in reportable if at(c) != lost_at and c != gone)
-    found_at = next(code for code in capacity if code not in ("RIP", lost_at, at(found)) and
+    found_at = next(code for code in offered if code not in ("RIP", lost_at, at(found)) and
                     fits(code, len(numbers_at(code)) + 1))
     # Bad order: a third car, from neither of the two customers.
     bad = next(c for c in reportable if c not in (gone, found) and
@@ -175,7 +180,7 @@ try:
                    ".querySelectorAll('button')).filter(function (b) {"
                    " return b.textContent === label; })[0].click();", index, label)
         if not wait_for(lambda: "Kept." in script("return document.body.innerText;")):
-            sys.exit("the report of %s (entry %d of train %d) was not kept: %s\n%s" % (
+            sys.exit("the report of %s (entry %d of train %d) was not kept: %s\n%s\n%s" % (
                 key, index, pages[key],
                 script("return document.querySelector('.status').textContent;"),
                 script("return document.body.innerText;")[:300],
