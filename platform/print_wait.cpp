@@ -13,7 +13,7 @@
 namespace {
 
 // Blue on light grey, as a status line stands out from the text above it.
-constexpr int row_text = 1, row_back = 7;
+constexpr uint8_t row_attr = 7 << 4 | 1;
 constexpr int bottom_row = screen_rows;
 
 void sleep_ms(int ms) {
@@ -81,10 +81,9 @@ print_waiter::~print_waiter() {
 
 void print_waiter::show() {
   for (int c = 1; c <= screen_cols; ++c) saved_[c - 1] = screen_cell_at(bottom_row, c);
-  const uint8_t attr = static_cast<uint8_t>(row_back << 4 | row_text);
-  paint_bottom_row([this, attr](int c) {
+  paint_bottom_row([this](int c) {
     const size_t at = static_cast<size_t>(c - 1);
-    return screen_cell{static_cast<uint8_t>(at < text_.size() ? text_[at] : ' '), attr};
+    return screen_cell{static_cast<uint8_t>(at < text_.size() ? text_[at] : ' '), row_attr};
   });
   if (display* d = backend_display()) d->flush();
   shown_ = true;
