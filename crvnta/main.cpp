@@ -20,8 +20,8 @@
 //   reports/  send_codes_flag: the ready-to-print prompt.
 //   shell/    support_files_loaded: the main menu; the programmer's menu's own switch texts
 //             and access_granted_flag.
+#include "crvnta/data/railroad_lock.h"
 #include "crvnta/shell/main_menu.h"
-#include "crvnta/shell/railroad_lock.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
 
@@ -59,7 +59,7 @@ const char usage[] =
 
 int main(int argc, char** argv) {
   platform_command_line(argc, argv, "crvnta", usage);
-  railroad_lock_or_end();
+  railroad_lock_or_end("crvnta", crvnta_in_use_notice);
   platform_start_terminal();
   return platform_main(run_main_menu);
 }

@@ -173,7 +173,7 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
     }
     table.rows.push_back(std::move(row));
   }
-  return problems.size() == problems_before;
+  return true;
 }
 
 std::string csv_format_file() {

@@ -11,8 +11,9 @@
 
 /// The CSV file of one table.
 std::string csv_from_table(const data_table& table);
-/// Reads the CSV file of `format` back into `table`; false with `problems` added (every one of
-/// them) when any cell or row can not be taken.
+/// Reads the CSV file of `format` back into `table`, adding a problem for every cell or row that
+/// can not be taken (the cell stays empty). False when the file as a whole can not be read (no
+/// CSV, a column missing or unknown).
 bool csv_to_table(const data_file_format& format, const std::string& bytes, data_table& table,
                   std::vector<document_problem>& problems);
 

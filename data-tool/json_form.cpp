@@ -55,7 +55,6 @@ std::string json_from_tables(const railroad_tables& tables) {
 bool json_to_tables(const std::string& bytes, railroad_tables& tables,
                     std::vector<document_problem>& problems) {
   const std::string name = json_document_name;
-  const size_t problems_before = problems.size();
   tables = railroad_tables_empty();
   ordered_json document = ordered_json::parse(bytes, nullptr, false);
   if (document.is_discarded() || !document.is_object()) {
@@ -74,11 +73,13 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
                             std::to_string(data_format_version) + ")"});
     return false;
   }
+  bool document_whole = true;
   for (data_table& table : tables.files) {
     const data_file_format& format = *table.format;
     const std::string list = format.json_key;
     if (!document.contains(list) || !document[list].is_array()) {
       problems.push_back({name, 0, list, "", "the list \"" + list + "\" is missing"});
+      document_whole = false;
       continue;
     }
     int index = 0;
@@ -91,19 +92,16 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
       }
       data_row row;
       row.source = index;
-      bool ok = true;
       auto take = [&](const std::string& key, std::string& out) {
         std::string utf8, bad;
         if (!cell_text(entry[key], utf8)) {
           problems.push_back({name + " " + where, index, key, entry[key].dump(),
                               "neither a text nor a whole number"});
-          ok = false;
           return;
         }
         if (!utf8_text_to_cp437(utf8, out, bad)) {
           problems.push_back({name + " " + where, index, key, utf8,
                               "\"" + bad + "\" is no character of the PC's code page 437"});
-          ok = false;
         }
       };
       for (const auto& item : entry.items()) {
@@ -111,7 +109,6 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
         for (const data_column& column : format.columns) known = known || item.key() == column.name;
         if (!known) {
           problems.push_back({name + " " + where, index, item.key(), "", "no such key"});
-          ok = false;
         }
       }
       if (entry.contains(comment_column) && format.id != data_file_id::cars) {
@@ -121,7 +118,6 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
           if (column.kind != cell_kind::derived && entry.contains(column.name)) {
             problems.push_back({name + " " + where, index, comment_column, "",
                                 "an entry holds a record or a comment, not both"});
-            ok = false;
             break;
           }
       } else {
@@ -130,15 +126,14 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
           if (!entry.contains(column.name)) {
             if (column.kind != cell_kind::derived) {
               problems.push_back({name + " " + where, index, column.name, "", "missing"});
-              ok = false;
             }
             continue;
           }
           take(column.name, row.cells.back());
         }
       }
-      if (ok) table.rows.push_back(std::move(row));
+      table.rows.push_back(std::move(row));
     }
   }
-  return problems.size() == problems_before;
+  return document_whole;
 }

@@ -13,7 +13,8 @@
 inline constexpr const char* json_document_name = "railroad.json";
 
 std::string json_from_tables(const railroad_tables& tables);
-/// Reads a document back; false with `problems` added (every one found) when anything in it can
-/// not be taken.
+/// Reads a document back, adding a problem for every value that can not be taken (its cell stays
+/// empty). False when the document as a whole can not be read (no JSON, another form or a later
+/// version, a list missing).
 bool json_to_tables(const std::string& bytes, railroad_tables& tables,
                     std::vector<document_problem>& problems);

@@ -9,8 +9,11 @@ namespace {
 // A comment can be as long as the owner wrote it; no record is near this.
 constexpr size_t line_capacity = 4096;
 
+// The system's words, without the file's name the platform puts in front.
 std::string fault_text(const device_fault& fault) {
-  return fault.reason.empty() ? fault.device : fault.reason;
+  std::string reason = fault.reason.empty() ? fault.device : fault.reason;
+  if (reason.rfind(fault.device + ": ", 0) == 0) reason.erase(0, fault.device.size() + 2);
+  return reason;
 }
 
 }  // namespace

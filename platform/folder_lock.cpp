@@ -65,6 +65,14 @@ folder_lock_report folder_lock_take(const char* name) {
     ::close(fd);
     return report;
   }
+  // This process holds that very file already (a second command in one run): it stays taken.
+  struct stat held;
+  if (lock_fd >= 0 && ::fstat(lock_fd, &held) == 0 && held.st_dev == st.st_dev &&
+      held.st_ino == st.st_ino) {
+    ::close(fd);
+    report.state = folder_lock_state::taken;
+    return report;
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) {

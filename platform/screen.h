@@ -63,8 +63,6 @@ void screen_locate(int row, int col);
 void screen_goto(int x, int y);
 int screen_cursor_row();  ///< absolute row
 int screen_cursor_col();  ///< absolute column
-int screen_where_x();     ///< window-relative column
-int screen_where_y();     ///< window-relative row
 /// True while a character written in the window's last column holds the cursor there, waiting
 /// to wrap: the character is then under the cursor, not before it.
 bool screen_wrap_waiting();
@@ -100,3 +98,6 @@ struct screen_scroll_hint {
 screen_scroll_hint screen_take_scroll_hint();
 /// Counts every change of the grid or cursor; a display compares it with what it drew last.
 uint64_t screen_change_count();
+/// Draws the screen on the terminal now, as a key read does before it waits: for a program that
+/// shows its answer and then goes on working before it reads the next key.
+void screen_show();

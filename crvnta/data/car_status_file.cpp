@@ -6,6 +6,7 @@
 // replaces is first kept in the folder HISTORY, so no file of the history is ever lost.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "crvnta/console/console.h"
 #include "crvnta/console/device_error.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-const std::string last_run_file_name = "LASTRUN.FIL";
-const std::string car_status_prefix = "CRVNTA.";
-const std::string history_folder = "HISTORY";
 constexpr size_t car_line_width = 41;
 constexpr size_t typed_name_capacity = 40;
 constexpr int last_file_number = 999;
@@ -84,9 +82,9 @@ void write_replaced_file(const std::string& dos_name,
   }
 }
 
-// A car status file of the name about to be stored (an older file loaded and run again, the
-// numbering past 999) goes into the history folder first, named with the moment it was replaced.
-void keep_replaced_file(const std::string& dos_name) {
+}  // namespace
+
+void data_file_keep_replaced(const std::string& dos_name) {
   const std::string kept_name = dos_name + "." + clock_stamp();
   std::string kept_as;
   device_retry([&](device_fault& fault) {
@@ -94,7 +92,19 @@ void keep_replaced_file(const std::string& dos_name) {
   });
 }
 
-}  // namespace
+std::string car_status_next_number(std::string_view number) {
+  int n = number_value(number) + 1;
+  if (n > last_file_number || n < 1) n = 1;
+  return number_text(n).substr(1);
+}
+
+std::vector<std::string> car_status_file_header(const std::string& number,
+                                                const std::string& date) {
+  std::vector<std::string> lines = {";" + railroad_name_data.railroad_name,
+                                    ";CAR STATUS RECORD #" + number + "  " + date};
+  for (const char* header_line : fixed_header_lines) lines.emplace_back(header_line);
+  return lines;
+}
 
 std::string last_run_name(std::string_view line) {
   size_t start = line.find_first_not_of(' ');
@@ -115,8 +125,11 @@ void car_status_clear() {
 bool car_status_file_line(const std::string& read_line, int& car_counter) {
   std::string line = line_padded(read_line, car_line_width);
   if (!car_status_line_is_car(line)) return true;
-  if (car_counter >= max_cars)
-    data_file_fail(read_line, car_status_file_name, "more than 120 cars");
+  if (car_counter >= max_cars) {
+    if (!data_problem_collected(car_status_file_name, read_line, 1, 7, "more than 120 cars"))
+      data_file_fail(read_line, car_status_file_name, "more than 120 cars");
+    return false;  // the table is full
+  }
   car_count = ++car_counter;
   car_record& car = car_status_table[car_counter];
   car = car_from_line(line);
@@ -132,6 +145,11 @@ bool car_status_file_line(const std::string& read_line, int& car_counter) {
   return true;
 }
 
+void car_status_file_read(data_line_source& source) {
+  car_status_clear();
+  data_file_read_lines(source, car_status_file_line);
+}
+
 void prompt_and_load_car_status() {
   car_status_file_name = read_last_run_name();
   colour_normal();
@@ -145,10 +163,10 @@ void prompt_and_load_car_status() {
 
   message_line = carriage_return_text + "reading in the Car Status File ";
   emit_line();
-  car_status_clear();
   text_file file;
   data_file_open(file, car_status_file_name);
-  data_file_read_lines(file, car_status_file_line);
+  data_line_source source = data_lines_of(file);
+  car_status_file_read(source);
   message_line = "Loaded CAR STATUS file: " + car_status_file_name;
   show_status();
   data_file_close(file);
@@ -158,9 +176,7 @@ void store_new_car_status() {
   locate(9, 5);
   message_line = "The CAR STATUS file was " + car_status_file_name;
   emit_line();
-  int n = number_value(car_status_file_number) + 1;
-  if (n > last_file_number || n < 1) n = 1;
-  car_status_file_number = number_text(n).substr(1);
+  car_status_file_number = car_status_next_number(car_status_file_number);
   car_status_file_name = car_status_prefix + car_status_file_number;
   locate(11, 5);
   message_line = "Saving new CAR STATUS as " + car_status_file_name;
@@ -169,7 +185,7 @@ void store_new_car_status() {
   show_status();
 
   const std::string date = clock_today();
-  keep_replaced_file(car_status_file_name);
+  data_file_keep_replaced(car_status_file_name);
   write_replaced_file(car_status_file_name, [&](text_file& file, bool first) {
     // Shown once: a file written again after a lost close is written quietly.
     auto put = [&]() {
@@ -181,11 +197,7 @@ void store_new_car_status() {
         message_line.clear();
       }
     };
-    message_line = ";" + railroad_name_data.railroad_name;
-    put();
-    message_line = ";CAR STATUS RECORD #" + car_status_file_number + "  " + date;
-    put();
-    for (const char* header_line : fixed_header_lines) {
+    for (const std::string& header_line : car_status_file_header(car_status_file_number, date)) {
       message_line = header_line;
       put();
     }

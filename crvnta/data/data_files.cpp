@@ -33,14 +33,62 @@ void data_file_close(text_file& file) {
   device_retry([&](device_fault& fault) { return file_close(file, fault); });
 }
 
-bool data_file_read_lines(text_file& file, bool (*line_step)(const std::string&, int&)) {
+std::vector<data_problem>* data_problems = nullptr;
+int data_file_line_number = 0;
+
+namespace {
+
+bool data_source_next_line(data_line_source& source, std::string& line) {
+  if (source.file) return data_file_read_line(*source.file, line);
+  if (!source.lines || source.next >= source.lines->size()) return false;
+  line = (*source.lines)[source.next++].substr(0, data_line_capacity);
+  return true;
+}
+
+}  // namespace
+
+bool data_file_read_lines(data_line_source& source, bool (*line_step)(const std::string&, int&)) {
   int counter = 0;
   std::string line;
-  while (data_file_read_line(file, line)) {
+  data_file_line_number = 0;
+  data_sequence_note(0, 0);
+  while (data_source_next_line(source, line)) {
+    ++data_file_line_number;
     screen_text("*", false);
     if (!line_step(line, counter)) return true;
   }
   return false;
+}
+
+namespace {
+int noted_number = 0;    // the number of the last line out of sequence
+int noted_expected = 0;  // the record it was taken as
+}  // namespace
+
+void data_sequence_note(int number, int expected) {
+  noted_number = number;
+  noted_expected = expected;
+}
+
+bool data_sequence_resumes(int number, int expected) {
+  return data_problems && noted_expected > 0 && expected == noted_expected + 1 &&
+         number == noted_number + 1 && number >= 1;
+}
+
+bool data_problem_collected(const std::string& file_name, std::string_view line, int first,
+                            int last, const std::string& reason, int line_number) {
+  if (!data_problems) return false;
+  data_problem problem;
+  problem.file_name = file_name;
+  problem.line_number = line_number >= 0 ? line_number : data_file_line_number;
+  problem.first_column = first;
+  problem.last_column = last;
+  problem.value = first > 0
+                      ? line_columns(line, static_cast<size_t>(first), static_cast<size_t>(last))
+                      : std::string(line);
+  problem.reason = reason;
+  data_problems->push_back(problem);
+  return true;
 }
 
 std::string line_columns(std::string_view line, size_t first, size_t last) {
@@ -52,6 +100,10 @@ std::string line_padded(std::string_view line, size_t width) {
   std::string padded(line.substr(0, width));
   padded.resize(width, ' ');
   return padded;
+}
+
+std::string line_number_reason(int expected) {
+  return "bad line number (" + std::to_string(expected) + " comes next)";
 }
 
 bool data_file_skips_line(std::string_view line, size_t number_columns) {

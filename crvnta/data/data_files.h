@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -16,13 +17,69 @@ void data_file_open(text_file& file, std::string_view dos_name);
 bool data_file_read_line(text_file& file, std::string& line);
 /// Closes the file, retrying through the device error screen.
 void data_file_close(text_file& file);
-/// Hands each line of the open file, with a running counter from 0, to a reader's line step
-/// (below), showing a star for each line read; true when the step stopped the reading before
-/// the end of the file.
-bool data_file_read_lines(text_file& file, bool (*line_step)(const std::string&, int&));
+/// Where a reader's lines come from: the open file crvnta reads, or lines already in memory
+/// (crvnta-data checks the lines it would write with the readers' own rules). Lines in memory
+/// are cut to what a file's reading keeps.
+struct data_line_source {
+  text_file* file = nullptr;
+  const std::vector<std::string>* lines = nullptr;
+  size_t next = 0;
+};
+inline data_line_source data_lines_of(text_file& file) {
+  return data_line_source{&file, nullptr, 0};
+}
+inline data_line_source data_lines_of(const std::vector<std::string>& lines) {
+  return data_line_source{nullptr, &lines, 0};
+}
+/// Hands each line of the source, with a running counter from 0, to a reader's line step
+/// (below), showing a star for each line read and counting the lines in data_file_line_number;
+/// true when the step stopped the reading before the end of the file.
+bool data_file_read_lines(data_line_source& source, bool (*line_step)(const std::string&, int&));
+
+// ---- every problem, or the first ----------------------------------------------------------------
+// crvnta ends at a data file's first problem. crvnta-data check wants them all: while
+// data_problems is set, the readers note each problem there and read on, past the line or with
+// what it gives; otherwise each problem ends the program exactly as it always has.
+
+/// A problem a reader found in its file.
+struct data_problem {
+  std::string file_name;
+  int line_number = 0;   ///< the line of the file; 0 for the file as a whole
+  int first_column = 0;  ///< the columns the problem stands in; 0 for the whole line
+  int last_column = 0;
+  std::string value;  ///< what stands there
+  std::string reason;
+  bool warning = false;  ///< crvnta would load it, but it looks wrong (crvnta-data's own checks)
+};
+/// Where the readers put every problem; null while crvnta runs, so a problem ends the program.
+extern std::vector<data_problem>* data_problems;
+/// The line of its file the reader is at, counted from 1 by data_file_read_lines().
+extern int data_file_line_number;
+/// A problem in columns first..last of `line` (0, 0: the line; line_number 0: the file). True
+/// when it was noted and the reader is to read on; false when the reader must end the program.
+bool data_problem_collected(const std::string& file_name, std::string_view line, int first,
+                            int last, const std::string& reason, int line_number = -1);
+
+/// check's way past a line number out of sequence. The line is taken as the record expected
+/// there (a wrong number, most likely) and its number noted; when the very next record's number
+/// follows the noted one instead (records left out), the reader goes on from that number without
+/// a second problem. Never true while crvnta runs.
+void data_sequence_note(int number, int expected);
+bool data_sequence_resumes(int number, int expected);
+
+/// The readers without their messages, opening and closing: each empties its tables, reads the
+/// lines and applies the end-of-file rules.
+void railroad_name_file_read(data_line_source& source);
+void train_file_read(data_line_source& source);
+void location_file_read(data_line_source& source);
+void waybill_file_read(data_line_source& source);
+/// The car status file named car_status_file_name, into an emptied car table.
+void car_status_file_read(data_line_source& source);
 
 /// Characters first..last (1-based) of a line; a short line gives what it has.
 std::string line_columns(std::string_view line, size_t first, size_t last);
+/// The reason of a record whose number is not the next one: "bad line number", and which was.
+std::string line_number_reason(int expected);
 /// The line padded with blanks or cut to `width` characters.
 std::string line_padded(std::string_view line, size_t width);
 /// Whether a data file's reader skips the line: its first `number_columns` characters read as
@@ -55,6 +112,22 @@ bool location_file_line(const std::string& line, int& location_counter);
 bool waybill_file_line(const std::string& line, int& waybill_counter);
 /// A car status file line: a car, counted at its location, or a skipped header line.
 bool car_status_file_line(const std::string& line, int& car_counter);
+
+// ---- the car status files and the history ------------------------------------------------------
+
+inline const std::string last_run_file_name = "LASTRUN.FIL";
+inline const std::string car_status_prefix = "CRVNTA.";
+/// Where a file that a store or an import replaces is kept first.
+inline const std::string history_folder = "HISTORY";
+
+/// Keeps the file of that name, when there is one, in HISTORY under its name and the moment it
+/// was replaced, through the device error screen.
+void data_file_keep_replaced(const std::string& dos_name);
+/// The file number after `number`: one more, from 999 back to 1, without leading blank or zero.
+std::string car_status_next_number(std::string_view number);
+/// The fourteen lines a stored car status file begins with: the railroad name, the record's
+/// number and date, the column header.
+std::vector<std::string> car_status_file_header(const std::string& number, const std::string& date);
 
 /// The car status file name read from LASTRUN.FIL's first line: leading blanks skipped, ended
 /// by a comma or the line end (trailing blanks dropped, as a DOS name has none).

@@ -1,6 +1,7 @@
 // LCTNCODE.DAT: the locations in file order, numbered in columns 1-3, each with its customer
 // code, station, name, track capacity and the code of its serving train, which is replaced at
 // load by the number text of that train. The RIP track keeps its train columns as read.
+#include <algorithm>
 #include <string>
 
 #include "crvnta/console/console.h"
@@ -17,11 +18,28 @@ bool location_file_line(const std::string& line, int& location_counter) {
   if (data_file_skips_line(line, 3)) return true;
   int n = number_value(line_columns(line, 1, 3));
   ++location_counter;
-  if (location_counter > max_locations)
-    data_file_fail(line, location_file_name, "more than 40 locations");
-  location_count = location_counter;
+  if (location_counter > max_locations) {
+    if (!data_problem_collected(location_file_name, line, 1, 3, "more than 40 locations"))
+      data_file_fail(line, location_file_name, "more than 40 locations");
+    return false;  // the table is full
+  }
+  location_count = std::max(location_count, location_counter);
   message_line.clear();
-  if (location_counter != n) data_file_fail(line, location_file_name, "bad line number");
+  if (location_counter != n && !data_sequence_resumes(n, location_counter)) {
+    if (!data_problem_collected(location_file_name, line, 1, 3,
+                                line_number_reason(location_counter)))
+      data_file_fail(line, location_file_name, "bad line number");
+    data_sequence_note(n, location_counter);
+    n = location_counter;
+  } else if (location_counter != n) {
+    // Records left out before this one: read on from its number.
+    if (n > max_locations) {
+      data_problem_collected(location_file_name, line, 1, 3, "more than 40 locations");
+      return false;
+    }
+    location_counter = n;
+    location_count = std::max(location_count, n);
+  }
   location_record& location = location_table[n];
   location.customer_code = line_columns(line, 5, 7);
   location.station = line_columns(line, 9, 15);
@@ -36,16 +54,23 @@ bool location_file_line(const std::string& line, int& location_counter) {
       return true;
     }
   }
-  data_file_fail(line, location_file_name, "train code is no good");
+  if (!data_problem_collected(location_file_name, line, 43, 46, "train code is no good"))
+    data_file_fail(line, location_file_name, "train code is no good");
+  return true;
+}
+
+void location_file_read(data_line_source& source) {
+  for (location_record& location : location_table) location = location_record{};
+  location_count = 0;
+  data_file_read_lines(source, location_file_line);
 }
 
 void read_location_file() {
   message_line = carriage_return_text + "reading in the LOCATION FILE";
   emit_line();
-  for (location_record& location : location_table) location = location_record{};
-  location_count = 0;
   text_file file;
   data_file_open(file, location_file_name);
-  data_file_read_lines(file, location_file_line);
+  data_line_source source = data_lines_of(file);
+  location_file_read(source);
   data_file_close(file);
 }

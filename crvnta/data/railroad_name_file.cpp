@@ -13,6 +13,8 @@
 
 namespace {
 
+const std::string name_file = "RLRDNAME.DAT";
+
 [[noreturn]] void railroad_name_file_fail() {
   emit_line();  // ends the line of progress stars
   message_line = "error in RLRDNAME.DAT file.  Terminating program";
@@ -37,9 +39,18 @@ std::string setup_code_string(const std::string& record) {
 bool railroad_name_file_line(const std::string& line, int& record_counter) {
   if (data_file_skips_line(line, 3)) return true;
   int n = number_value(line_columns(line, 1, 3));
-  if (n < 1 || n > name_record_count) railroad_name_file_fail();
-  ++record_counter;
-  if (record_counter != n) railroad_name_file_fail();
+  if (n < 1 || n > name_record_count) {
+    if (!data_problem_collected(name_file, line, 1, 3, "not a record number 1 to 10"))
+      railroad_name_file_fail();
+    return true;
+  }
+  if (record_counter + 1 != n && !data_sequence_resumes(n, record_counter + 1)) {
+    if (!data_problem_collected(name_file, line, 1, 3, line_number_reason(record_counter + 1)))
+      railroad_name_file_fail();
+    data_sequence_note(n, record_counter + 1);
+    n = record_counter + 1;
+  }
+  record_counter = n;
   railroad_name_data.records[n] = line_columns(line, 5, 39);
   return n != name_record_count;
 }
@@ -52,20 +63,25 @@ void railroad_name_file_finish() {
         setup_code_string(railroad_name_data.records[code + 2]);
 }
 
+void railroad_name_file_read(data_line_source& source) {
+  for (std::string& record : railroad_name_data.records) record.clear();
+  data_file_read_lines(source, railroad_name_file_line);
+  railroad_name_file_finish();
+}
+
 void read_railroad_name_file() {
   message_line = carriage_return_text + "reading in the RAILROAD NAME DATA FILE";
   emit_line();
-  for (std::string& record : railroad_name_data.records) record.clear();
   text_file file;
   // The first file of the railroad: where it is missing, the folder is most likely not a
   // railroad's at all, and the status line says how to make one.
   device_retry([&](device_fault& fault) {
-    if (file_open(file, "RLRDNAME.DAT", file_mode::read, fault)) return true;
+    if (file_open(file, name_file, file_mode::read, fault)) return true;
     if (fault.error == ENOENT)
       fault.reason = "RLRDNAME.DAT missing: no railroad here; crvnta-new-railroad FOLDER makes one";
     return false;
   });
-  data_file_read_lines(file, railroad_name_file_line);
-  railroad_name_file_finish();
+  data_line_source source = data_lines_of(file);
+  railroad_name_file_read(source);
   data_file_close(file);
 }

@@ -20,13 +20,28 @@ void train_file_fail() {
   end_program_on_data_error();
 }
 
+namespace {
+
+const std::string train_file_name = "TRNNAMES.DAT";
+
+}  // namespace
+
 bool train_file_line(const std::string& line, int& train_counter) {
   message_line = line;
   if (data_file_skips_line(line, 4)) return true;
   int n = number_value(line_columns(line, 1, 4));
-  if (n < 1 || n > train_count) train_file_fail();
-  ++train_counter;
-  if (train_counter != n) train_file_fail();
+  if (n < 1 || n > train_count) {
+    if (!data_problem_collected(train_file_name, line, 1, 4, "not a train number 1 to 10"))
+      train_file_fail();
+    return true;
+  }
+  if (train_counter + 1 != n && !data_sequence_resumes(n, train_counter + 1)) {
+    if (!data_problem_collected(train_file_name, line, 1, 4, line_number_reason(train_counter + 1)))
+      train_file_fail();
+    data_sequence_note(n, train_counter + 1);
+    n = train_counter + 1;
+  }
+  train_counter = n;
   train_record& train = train_table[n];
   train.number_text = line_columns(line, 1, 2);
   train.train_name = line_columns(line, 5, 33);
@@ -35,19 +50,32 @@ bool train_file_line(const std::string& line, int& train_counter) {
   train.train_type = line_columns(line, 43, 43);
   int previous_type = n == 1 ? 0 : number_value(train_table[n - 1].train_type);
   int type = number_value(train.train_type);
-  if (previous_type == train_outbound_interchange && type != train_inbound_interchange)
+  if (previous_type == train_outbound_interchange && type != train_inbound_interchange &&
+      !data_problem_collected(train_file_name, line, 43, 43,
+                              "the train after an outbound interchange (type 2) must be its "
+                              "inbound interchange (type 3)"))
     train_file_fail();
-  if (previous_type != train_outbound_interchange && type == train_inbound_interchange)
+  if (previous_type != train_outbound_interchange && type == train_inbound_interchange &&
+      !data_problem_collected(train_file_name, line, 43, 43,
+                              "an inbound interchange (type 3) must follow its outbound "
+                              "interchange (type 2)"))
     train_file_fail();
   return n != train_count;
+}
+
+void train_file_read(data_line_source& source) {
+  // The file must hold all ten trains.
+  if (!data_file_read_lines(source, train_file_line) &&
+      !data_problem_collected(train_file_name, "", 0, 0, "fewer than ten trains", 0))
+    train_file_fail();
 }
 
 void read_train_file() {
   message_line = carriage_return_text + "reading in the TRAIN NAME DATA FILE";
   emit_line();
   text_file file;
-  data_file_open(file, "TRNNAMES.DAT");
-  // The file must hold all ten trains.
-  if (!data_file_read_lines(file, train_file_line)) train_file_fail();
+  data_file_open(file, train_file_name);
+  data_line_source source = data_lines_of(file);
+  train_file_read(source);
   data_file_close(file);
 }

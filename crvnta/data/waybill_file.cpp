@@ -1,6 +1,7 @@
 // WAYBILL.DAT: the standing waybills, each its whole line padded or cut to 80 characters,
 // numbered in columns 1-4. Both customers of a waybill must be known locations with a serving
 // train, so the RIP track can not be named on one.
+#include <algorithm>
 #include <string>
 
 #include "crvnta/console/console.h"
@@ -29,27 +30,51 @@ bool waybill_file_line(const std::string& line, int& waybill_counter) {
   int n = number_value(line_columns(line, 1, 4));
   // The table ends long before the thousandth line at which reading would stop quietly.
   ++waybill_counter;
-  if (waybill_counter > max_waybills)
-    data_file_fail(line, waybill_file_name, "more than 200 waybills");
-  waybill_count = waybill_counter;
-  if (waybill_counter != n) data_file_fail(line, waybill_file_name, "bad line number");
+  if (waybill_counter > max_waybills) {
+    if (!data_problem_collected(waybill_file_name, line, 1, 4, "more than 200 waybills"))
+      data_file_fail(line, waybill_file_name, "more than 200 waybills");
+    return false;  // the table is full
+  }
+  waybill_count = std::max(waybill_count, waybill_counter);
+  if (waybill_counter != n && !data_sequence_resumes(n, waybill_counter)) {
+    if (!data_problem_collected(waybill_file_name, line, 1, 4, line_number_reason(waybill_counter)))
+      data_file_fail(line, waybill_file_name, "bad line number");
+    data_sequence_note(n, waybill_counter);
+    n = waybill_counter;
+  } else if (waybill_counter != n) {
+    // Records left out before this one: read on from its number.
+    if (n > max_waybills) {
+      data_problem_collected(waybill_file_name, line, 1, 4, "more than 200 waybills");
+      return false;
+    }
+    waybill_counter = n;
+    waybill_count = std::max(waybill_count, n);
+  }
   std::string& record = waybill_table[n];
   record = line_padded(line, 80);
   location_lookup(record.substr(5, 3));
-  if (current_location.serving_train == 0) unknown_customer(line, "     ^^^ unknown customer");
+  if (current_location.serving_train == 0 &&
+      !data_problem_collected(waybill_file_name, line, 6, 8, "unknown customer"))
+    unknown_customer(line, "     ^^^ unknown customer");
   location_lookup(record.substr(54, 3));
-  if (current_location.serving_train == 0)
+  if (current_location.serving_train == 0 &&
+      !data_problem_collected(waybill_file_name, line, 55, 57, "unknown customer"))
     unknown_customer(line, "unknown customer" + std::string(38, ' ') + "^^^");
   return true;
+}
+
+void waybill_file_read(data_line_source& source) {
+  for (int i = 1; i <= max_waybills; ++i) waybill_table[i] = std::string(80, '\0');
+  waybill_count = 0;
+  data_file_read_lines(source, waybill_file_line);
 }
 
 void read_waybill_file() {
   message_line = carriage_return_text + "reading in the WAYBILL FILE";
   emit_line();
-  for (int i = 1; i <= max_waybills; ++i) waybill_table[i] = std::string(80, '\0');
-  waybill_count = 0;
   text_file file;
   data_file_open(file, waybill_file_name);
-  data_file_read_lines(file, waybill_file_line);
+  data_line_source source = data_lines_of(file);
+  waybill_file_read(source);
   data_file_close(file);
 }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "crvnta/data/railroad_lock.h"
 #include "crvnta/shell/main_menu.h"
-#include "crvnta/shell/railroad_lock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   hold_dir = argv[1];
   steps_left = std::atol(argv[2]);
   files_before_change = hold_here;
-  railroad_lock_or_end();
+  railroad_lock_or_end("crvnta", crvnta_in_use_notice);
   platform_start_terminal();
   return platform_main(run_main_menu);
 }

@@ -1,4 +1,4 @@
-#include "crvnta/shell/railroad_lock.h"
+#include "crvnta/data/railroad_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ lock_attempt start_in_child() {
       [&] {
         const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return 3;
-        railroad_lock_or_end();
+        railroad_lock_or_end("crvnta", crvnta_in_use_notice);
         return 0;
       },
       0, 10);
