@@ -56,9 +56,8 @@ std::string print_wait_text(std::string_view title, std::string_view target) {
   const std::string lead = " Printing " + std::string(title) + " to ";
   const std::string tail = "   Ctrl-C stops it";
   std::string where(target);
-  const size_t room = lead.size() + tail.size() < screen_cols
-                          ? screen_cols - lead.size() - tail.size()
-                          : 0;
+  const size_t room =
+      lead.size() + tail.size() < screen_cols ? screen_cols - lead.size() - tail.size() : 0;
   if (where.size() > room) {
     if (room < 5) {
       where.clear();

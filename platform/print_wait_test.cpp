@@ -16,7 +16,8 @@ TEST(PrintWait, TheBottomRowSaysWhatPrintsToWhat) {
     std::string text;
   } cases[] = {
       {"SWITCHLIST #2", "|lp", " Printing SWITCHLIST #2 to |lp   Ctrl-C stops it"},
-      {"CAR STATUS CRVNTA.1", "LPT1.PRN", " Printing CAR STATUS CRVNTA.1 to LPT1.PRN   Ctrl-C stops it"},
+      {"CAR STATUS CRVNTA.1", "LPT1.PRN",
+       " Printing CAR STATUS CRVNTA.1 to LPT1.PRN   Ctrl-C stops it"},
       {"SWITCHLIST #2", long_target,
        " Printing SWITCHLIST #2 to |lp -d qqqqqqqqq...qqqqqqqqq -o raw   Ctrl-C stops it"},
   };
