@@ -25,6 +25,7 @@ declare -A seeds=(
   [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/* crew/testdata/records/PAPERWORK/*.json"
   [paperwork_json_fuzzer]="crew/testdata/records/PAPERWORK/*.json"
   [request_head_fuzzer]="crew/testdata/requests/*.http"
+  [journal_fuzzer]="crew/testdata/journal/*"
 )
 
 # The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
