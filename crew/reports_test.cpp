@@ -118,6 +118,15 @@ TEST_F(ReportsTest, EveryRequestThatIsNotAGoodReportIsRefusedAndTheJournalUnchan
        [](crew_request& r, ReportsTest&) { r.body = "[1,2]"; }},
       {"a form", 400, "A report is JSON (application/json).",
        [](crew_request& r, ReportsTest&) { r.content_type = "application/x-www-form-urlencoded"; }},
+      {"fields of other types", 400, "The report is not understood: \"\" is no kind of report.",
+       [](crew_request& r, ReportsTest& t) {
+         r.body = "{\"session\":2,\"token\":\"" + t.token +
+                  "\",\"phone\":\"Anna\",\"report\":5,\"car\":{}}";
+       }},
+      {"a token of another type", 403, "This page is out of date: reload it, then report again.",
+       [](crew_request& r, ReportsTest&) {
+         r.body = "{\"session\":2,\"token\":7,\"phone\":[],\"report\":\"tick\"}";
+       }},
       {"no kind", 400, "The report is not understood: \"\" is no kind of report.",
        [](crew_request& r, ReportsTest& t) {
          json body = t.report("tick");

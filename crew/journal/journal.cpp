@@ -456,7 +456,7 @@ bool journal_parse(std::string_view bytes, journal_contents& contents, std::stri
   }
   ordered header = ordered::parse(bytes.substr(0, end), nullptr, false);
   if (header.is_discarded() || !header.is_object() ||
-      header.value("journal", "") != "crvnta-crew") {
+      !header.contains("journal") || header["journal"] != journal_format_name) {
     error = "its first line does not name a crews' journal";
     return false;
   }
