@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   if (nlohmann::json::parse(reply.body, nullptr, false).is_discarded()) std::abort();
   crew_reply state;
-  if (!crew_reports_answer(*f.reports, f.pages, f.request("GET", "/session/2/reports.json"), state) ||
+  if (!crew_reports_answer(*f.reports, f.pages, f.request("GET", "/session/2/reports.json"),
+                           state) ||
       state.status != 200)
     std::abort();
   journal_contents contents;
