@@ -12,13 +12,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
 // A list of 120 cars is well under 100 KB; the bound only keeps a stray huge file from taking
 // the memory, and is far above anything crvnta keeps.
 constexpr size_t largest_kept_file = 16 * 1000 * 1000;
-constexpr size_t most_kept_files = 10000;
 
 constexpr std::string_view wheeler_title = " WHEELER LIST #";
 constexpr std::string_view shipper_part = "    shipper:   ";
@@ -225,7 +225,6 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
     files.push_back({entry->d_name, static_cast<int64_t>(st.st_size),
                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                      S_ISREG(st.st_mode)});
-    if (files.size() >= most_kept_files) break;
   }
   ::closedir(dir);
   std::sort(files.begin(), files.end(),
@@ -364,31 +363,53 @@ std::string paperwork_fingerprint(const std::string& folder) {
   return fingerprint_of(list_kept_files(folder));
 }
 
-catalogue paperwork_read(const std::string& folder) {
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
   std::vector<listed_file> files = list_kept_files(folder);
   catalogue result;
   result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
   std::string bytes, why;
+  std::unordered_map<int, size_t> session_at;  // a session's place in result.sessions
+  paperwork_memo learnt;
   for (const listed_file& file : files) {
     kept_list list;
-    if (!read_kept_file(folder, file, bytes, why)) {
-      result.left_out.push_back({file.name, why});
-      continue;
+    const paperwork_memo::entry* known = nullptr;
+    if (memo) {
+      auto at = memo->files.find(file.name);
+      if (at != memo->files.end() && at->second.size == file.size &&
+          at->second.modified_ns == file.modified_ns)
+        known = &at->second;
     }
-    if (!paperwork_parse(bytes, list)) {
-      result.left_out.push_back({file.name, "not a list crvnta prints"});
-      continue;
+    if (known) {
+      if (memo) learnt.files.emplace(file.name, *known);
+      if (!known->shown) {
+        result.left_out.push_back({file.name, known->why});
+        continue;
+      }
+      list = known->list;
+    } else {
+      bool shown = read_kept_file(folder, file, bytes, why);
+      if (shown && !paperwork_parse(bytes, list)) {
+        shown = false;
+        why = "not a list crvnta prints";
+      }
+      if (memo)
+        learnt.files.emplace(file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
+                                                              shown ? list : kept_list{},
+                                                              shown ? std::string() : why});
+      if (!shown) {
+        result.left_out.push_back({file.name, why});
+        continue;
+      }
     }
     list.file_name = file.name;
     list.modified_ns = file.modified_ns;
     int number = paperwork_session_of(file.name);
-    auto at = std::find_if(result.sessions.begin(), result.sessions.end(),
-                           [&](const session& s) { return s.number == number; });
-    if (at == result.sessions.end()) {
+    auto [place, first] = session_at.emplace(number, result.sessions.size());
+    if (first) {
       result.sessions.emplace_back();
-      at = result.sessions.end() - 1;
-      at->number = number;
+      result.sessions.back().number = number;
     }
+    auto at = result.sessions.begin() + static_cast<std::ptrdiff_t>(place->second);
     at->modified_ns = std::max(at->modified_ns, file.modified_ns);
     auto same = std::find_if(at->lists.begin(), at->lists.end(),
                              [&](const kept_list& l) { return l.kind == list.kind; });
@@ -426,6 +447,7 @@ catalogue paperwork_read(const std::string& folder) {
                      if (a.modified_ns != b.modified_ns) return a.modified_ns > b.modified_ns;
                      return a.number > b.number;
                    });
+  if (memo) memo->files.swap(learnt.files);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class list_kind { switchlist, wheelers, car_status, customers };
@@ -69,8 +70,21 @@ std::string paperwork_folder_of(const std::string& railroad_folder);
 /// equal fingerprints mean the catalogue read from the folder would be the same.
 std::string paperwork_fingerprint(const std::string& folder);
 
-/// Reads every kept file of `folder` (a missing folder gives an empty catalogue).
-catalogue paperwork_read(const std::string& folder);
+/// What a reading learnt of each kept file, by name: the next reading with it parses again only
+/// the files that are new or whose size or time changed, and keeps the rest as they were read.
+struct paperwork_memo {
+  struct entry {
+    int64_t size = 0, modified_ns = 0;
+    bool shown = false;  ///< a list the pages show; else `why` not
+    kept_list list;
+    std::string why;
+  };
+  std::unordered_map<std::string, entry> files;
+};
+
+/// Reads every kept file of `folder` (a missing folder gives an empty catalogue); with a memo,
+/// only the files the memo does not know as they are now, and the memo then knows them all.
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo = nullptr);
 
 /// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.
 bool paperwork_parse(std::string_view bytes, kept_list& list);
