@@ -130,9 +130,8 @@ void render_session(const catalogue& pages, const session& s, bool with_earlier,
 
 void render_earlier_page(const catalogue& pages, size_t page, crew_reply& reply) {
   const session& newest = pages.sessions.front();
-  std::string title = !newest.railroad_name.empty()
-                          ? html_text(trimmed_right(newest.railroad_name))
-                          : "Crew paperwork";
+  std::string title = !newest.railroad_name.empty() ? html_text(trimmed_right(newest.railroad_name))
+                                                    : "Crew paperwork";
   std::string html = page_start(pages, title, earlier_address(page), "index");
   html += "<nav><a href=\"/\">All sessions</a></nav>\n<h1>" + title + "</h1>\n";
   html += "<h2>Earlier sessions</h2>\n";
