@@ -21,7 +21,7 @@ struct listen_address {
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
 
 struct crew_server_limits {
-  unsigned connections = 512;     ///< at once, in all; when they run out the longest idle goes
+  unsigned connections = 512;  ///< at once, in all; when they run out the longest idle goes
   /// At once from one address (this computer's own is not held to it). A layout room's phones
   /// often reach the server through one router doing NAT or one proxy, so all of them come
   /// from one address: a browser opens up to six connections, and two dozen phones at five
