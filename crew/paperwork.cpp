@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "crew/journal/journal.h"
+#include "paperwork/paperwork_json.h"
 
 namespace {
 
@@ -87,11 +90,28 @@ int digits_value(std::string_view text) {
   return value;
 }
 
-// NAME-N.TXT or NAME-N-K.TXT, NAME of letters: the session N and the copy K (1 without).
+// The extension of a kept file: ".TXT" for its text, ".json" for its records (either in any
+// case); empty for any other name.
+std::string_view kept_extension(std::string_view name) {
+  for (std::string_view extension : {std::string_view(".TXT"), std::string_view(".json")}) {
+    if (name.size() >= extension.size() &&
+        strcasecmp(std::string(name.substr(name.size() - extension.size())).c_str(),
+                   std::string(extension).c_str()) == 0)
+      return extension;
+  }
+  return {};
+}
+
+bool is_records_name(std::string_view name) {
+  return kept_extension(name) == ".json";
+}
+
+// NAME-N.TXT or NAME-N-K.TXT (or .json), NAME of letters: the session N and the copy K (1
+// without).
 bool split_kept_name(std::string_view name, int& session_number, int& copy) {
-  if (name.size() < 4 || strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".TXT"))
-    return false;
-  std::string_view stem = name.substr(0, name.size() - 4);
+  const std::string_view extension = kept_extension(name);
+  if (extension.empty()) return false;
+  std::string_view stem = name.substr(0, name.size() - extension.size());
   size_t dash = stem.find('-');
   if (dash == 0 || dash == std::string_view::npos) return false;
   for (char c : stem.substr(0, dash)) {
@@ -343,6 +363,68 @@ bool paperwork_parse(std::string_view bytes, kept_list& list) {
   return true;
 }
 
+namespace {
+
+// What a printed row of a line of the records is on the page.
+line_role role_of_row(const paperwork_line& line, size_t row) {
+  switch (line.role) {
+    case paperwork_role::railroad:
+    case paperwork_role::title:
+      return line_role::title;
+    case paperwork_role::train:
+    case paperwork_role::station:
+      return line_role::heading;
+    case paperwork_role::section:
+      return line.printed[row].empty() ? line_role::text : line_role::heading;
+    case paperwork_role::car:
+      return row == 0 ? line_role::car_entry : line_role::car_detail;
+    case paperwork_role::rule:
+      return line_role::rule;
+    case paperwork_role::date:
+    case paperwork_role::blank:
+    case paperwork_role::columns:
+    case paperwork_role::customer:
+    case paperwork_role::text:
+      break;
+  }
+  return line_role::text;
+}
+
+}  // namespace
+
+bool paperwork_parse_records(std::string_view json, kept_list& list, std::string& why) {
+  auto records = std::make_shared<paperwork_document>();
+  if (!paperwork_from_json(json, *records, why)) {
+    why = "its records cannot be read: " + why;
+    return false;
+  }
+  list.kind = records->kind;
+  list.lines.clear();
+  list.trains.clear();
+  for (size_t p = 0; p < records->parts.size(); ++p) {
+    const paperwork_part& part = records->parts[p];
+    train_list* train = nullptr;
+    if (records->kind == job_kind::wheelers && part.train) {
+      train = &list.trains.emplace_back();
+      train->code = part.train->code;
+      train->name = part.train->name;
+      train->part = static_cast<int>(p);
+    }
+    for (const paperwork_line& line : part.lines) {
+      for (size_t row = 0; row < line.printed.size(); ++row) {
+        list_line printed{role_of_row(line, row), line.printed[row], {}};
+        if (line.car && row == 0) printed.car = paperwork_car_key(*line.car);
+        if (train) train->lines.push_back(printed);
+        list.lines.push_back(std::move(printed));
+      }
+      if (train && line.car)
+        ++(line.car->role == car_role::pick_up ? train->pickups : train->setouts);
+    }
+  }
+  list.records = std::move(records);
+  return true;
+}
+
 std::string paperwork_folder_of(const std::string& railroad_folder) {
   constexpr const char* name = "PAPERWORK";
   struct stat st {};
@@ -365,125 +447,158 @@ std::string paperwork_fingerprint(const std::string& folder) {
   return fingerprint_of(list_kept_files(folder));
 }
 
+namespace {
+
+// One kept file as a list, from the memo while it knows the file as it is, else read and parsed;
+// false with `why` when the pages cannot show it.
+bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_memo* memo,
+                  paperwork_memo& learnt, std::string& bytes, kept_list& list, std::string& why) {
+  if (memo) {
+    auto at = memo->files.find(file.name);
+    if (at != memo->files.end() && at->second.size == file.size &&
+        at->second.modified_ns == file.modified_ns) {
+      const paperwork_memo::entry& known =
+          learnt.files.emplace(file.name, at->second).first->second;
+      if (!known.shown) {
+        why = known.why;
+        return false;
+      }
+      list = *known.list;
+      return true;
+    }
+  }
+  bool shown = read_kept_file(folder, file, bytes, why);
+  if (shown && is_records_name(file.name)) {
+    shown = paperwork_parse_records(bytes, list, why);
+  } else if (shown && !paperwork_parse(bytes, list)) {
+    shown = false;
+    why = "not a list crvnta prints";
+  }
+  if (memo)
+    learnt.files.emplace(
+        file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
+                                         shown ? std::make_shared<const kept_list>(list) : nullptr,
+                                         shown ? std::string() : why});
+  return shown;
+}
+
+// Takes one list into its session: the later print of the same list stands.
+void add_to_session(session& s, kept_list&& list, const listed_file& file) {
+  list.file_name = file.name;
+  list.modified_ns = file.modified_ns;
+  s.modified_ns = std::max(s.modified_ns, file.modified_ns);
+  auto same = std::find_if(s.lists.begin(), s.lists.end(),
+                           [&](const kept_list& l) { return l.kind == list.kind; });
+  if (same == s.lists.end()) {
+    s.lists.push_back(std::move(list));
+    return;
+  }
+  // The higher copy number; of one print its records rather than its text; else the newer file.
+  int old_copy = paperwork_copy_of(same->file_name), new_copy = paperwork_copy_of(file.name);
+  const bool new_records = list.records != nullptr, old_records = same->records != nullptr;
+  const bool later = new_copy != old_copy         ? new_copy > old_copy
+                     : new_records != old_records ? new_records
+                                                  : file.modified_ns > same->modified_ns;
+  if (later) *same = std::move(list);
+}
+
+// The session's lists in order, its railroad name and date, its trains' names.
+void finish_session(session& s) {
+  std::sort(s.lists.begin(), s.lists.end(),
+            [](const kept_list& a, const kept_list& b) { return a.kind < b.kind; });
+  for (const kept_list& list : std::as_const(s.lists)) {
+    if (list.records) {
+      if (s.railroad_name.empty()) s.railroad_name = list.records->railroad;
+      if (s.date.empty()) s.date = list.records->date;
+      continue;
+    }
+    size_t first = 0;
+    while (first < list.lines.size() && list.lines[first].text.empty()) ++first;
+    if (list.kind == list_kind::car_status || first + 2 >= list.lines.size()) continue;
+    if (s.railroad_name.empty()) s.railroad_name = list.lines[first].text;
+    if (s.date.empty()) {
+      const std::string& line = list.kind == list_kind::customers ? list.lines[first + 1].text
+                                                                  : list.lines[first + 2].text;
+      std::string date = trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
+                                                   : std::string_view(line));
+      if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
+    }
+  }
+  if (const kept_list* switchlist = s.find(list_kind::switchlist)) {
+    const kept_list names = *switchlist;
+    add_train_names(names, s);
+  }
+}
+
+}  // namespace
+
 catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
   std::vector<listed_file> files = list_kept_files(folder);
   catalogue result;
   result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
+  // The files of each session, in name order.
+  std::map<int, std::vector<const listed_file*>> by_session;
+  for (const listed_file& file : files)
+    by_session[paperwork_session_of(file.name)].push_back(&file);
+
   std::string bytes, why;
-  std::unordered_map<int, size_t> session_at;  // a session's place in result.sessions
   paperwork_memo learnt;
-  for (const listed_file& file : files) {
-    kept_list list;
-    const paperwork_memo::entry* known = nullptr;
+  for (const auto& [number, its_files] : by_session) {
+    std::string signature;
+    for (const listed_file* file : its_files)
+      signature += file->name + '/' + std::to_string(file->size) + '/' +
+                   std::to_string(file->modified_ns) + '\n';
     if (memo) {
-      auto at = memo->files.find(file.name);
-      if (at != memo->files.end() && at->second.size == file.size &&
-          at->second.modified_ns == file.modified_ns)
-        known = &at->second;
-    }
-    if (known) {
-      if (memo) learnt.files.emplace(file.name, *known);
-      if (!known->shown) {
-        result.left_out.push_back({file.name, known->why});
-        continue;
-      }
-      list = known->list;
-    } else {
-      bool shown = read_kept_file(folder, file, bytes, why);
-      if (shown && !paperwork_parse(bytes, list)) {
-        shown = false;
-        why = "not a list crvnta prints";
-      }
-      if (memo)
-        learnt.files.emplace(file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
-                                                              shown ? list : kept_list{},
-                                                              shown ? std::string() : why});
-      if (!shown) {
-        result.left_out.push_back({file.name, why});
+      auto known = memo->sessions.find(number);
+      if (known != memo->sessions.end() && known->second.files == signature) {
+        // Nothing of it changed: the session as it was, and its files' word on what is not shown.
+        for (const listed_file* file : its_files) {
+          auto at = memo->files.find(file->name);
+          if (at == memo->files.end()) continue;
+          learnt.files.emplace(file->name, at->second);
+          if (!at->second.shown) result.left_out.push_back({file->name, at->second.why});
+        }
+        if (!known->second.put_together.lists.empty())
+          result.sessions.push_back(known->second.put_together);
+        learnt.sessions.emplace(number, known->second);
         continue;
       }
     }
-    list.file_name = file.name;
-    list.modified_ns = file.modified_ns;
-    int number = paperwork_session_of(file.name);
-    auto [place, first] = session_at.emplace(number, result.sessions.size());
-    if (first) {
-      result.sessions.emplace_back();
-      result.sessions.back().number = number;
-    }
-    auto at = result.sessions.begin() + static_cast<std::ptrdiff_t>(place->second);
-    at->modified_ns = std::max(at->modified_ns, file.modified_ns);
-    auto same = std::find_if(at->lists.begin(), at->lists.end(),
-                             [&](const kept_list& l) { return l.kind == list.kind; });
-    if (same == at->lists.end()) {
-      at->lists.push_back(std::move(list));
-    } else {
-      // The later print of the same list stands: the higher copy number, else the newer file.
-      int old_copy = paperwork_copy_of(same->file_name), new_copy = paperwork_copy_of(file.name);
-      if (new_copy > old_copy || (new_copy == old_copy && file.modified_ns > same->modified_ns))
-        *same = std::move(list);
-    }
-  }
-  for (session& s : result.sessions) {
-    std::sort(s.lists.begin(), s.lists.end(),
-              [](const kept_list& a, const kept_list& b) { return a.kind < b.kind; });
-    for (const kept_list& list : s.lists) {
-      size_t first = 0;
-      while (first < list.lines.size() && list.lines[first].text.empty()) ++first;
-      if (list.kind == list_kind::car_status || first + 2 >= list.lines.size()) continue;
-      if (s.railroad_name.empty()) s.railroad_name = list.lines[first].text;
-      if (s.date.empty()) {
-        const std::string& line = list.kind == list_kind::customers ? list.lines[first + 1].text
-                                                                    : list.lines[first + 2].text;
-        std::string date =
-            trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
-                                      : std::string_view(line));
-        if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
+    session s;
+    s.number = number;
+    for (const listed_file* file : its_files) {
+      kept_list list;
+      if (!kept_list_of(folder, *file, memo, learnt, bytes, list, why)) {
+        result.left_out.push_back({file->name, why});
+        continue;
       }
+      add_to_session(s, std::move(list), *file);
     }
-    if (const kept_list* switchlist = s.find(list_kind::switchlist))
-      add_train_names(*switchlist, s);
+    finish_session(s);
+    if (memo) learnt.sessions.emplace(number, paperwork_memo::session_entry{signature, s});
+    if (!s.lists.empty()) result.sessions.push_back(std::move(s));
   }
+  std::sort(
+      result.left_out.begin(), result.left_out.end(),
+      [](const left_out_file& a, const left_out_file& b) { return a.file_name < b.file_name; });
   std::stable_sort(result.sessions.begin(), result.sessions.end(),
                    [](const session& a, const session& b) {
                      if (a.modified_ns != b.modified_ns) return a.modified_ns > b.modified_ns;
                      return a.number > b.number;
                    });
-  if (memo) memo->files.swap(learnt.files);
+  if (memo) {
+    memo->files.swap(learnt.files);
+    memo->sessions.swap(learnt.sessions);
+  }
   return result;
 }
 
-namespace {
-
-// Each kind of list: its title on the pages and its part of the address.
-struct list_kind_names {
-  list_kind kind;
-  const char* title;
-  const char* slug;
-};
-constexpr list_kind_names list_kinds[] = {
-    {list_kind::switchlist, "Switchlist", "switchlist"},
-    {list_kind::wheelers, "Wheeler lists", "wheelers"},
-    {list_kind::car_status, "Car status list", "carstatus"},
-    {list_kind::customers, "Customer status report", "customers"},
-};
-
-const list_kind_names* names_of(list_kind kind) {
-  for (const list_kind_names& names : list_kinds)
-    if (names.kind == kind) return &names;
-  return nullptr;
-}
-
-}  // namespace
-
 const char* list_kind_title(list_kind kind) {
-  const list_kind_names* names = names_of(kind);
-  return names ? names->title : "";
+  return job_kind_names_of(kind).title;
 }
 
 const char* list_kind_slug(list_kind kind) {
-  const list_kind_names* names = names_of(kind);
-  return names ? names->slug : "";
+  return job_kind_names_of(kind).slug;
 }
 
 std::string car_entry_key(std::string_view printed) {

@@ -1,6 +1,8 @@
-// The kept paperwork of a railroad folder: the text copies of every printed list that crvnta
-// writes into PAPERWORK/, read into sessions (one per car status file number) and their lists.
-// Everything here is built from the folder's listing and the files' bytes; nothing is written.
+// The kept paperwork of a railroad folder: every printed list that crvnta keeps in PAPERWORK/,
+// read into sessions (one per car status file number) and their lists. A list's records (its
+// JSON beside the text copy) are what its pages come from; a list kept as text alone (sessions
+// kept before the records) is read from its text. Everything here is built from the folder's
+// listing and the files' bytes; nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-enum class list_kind { switchlist, wheelers, car_status, customers };
+#include "paperwork/paperwork.h"
+
+/// The kinds of list are the kinds of job crvnta keeps.
+using list_kind = job_kind;
 
 /// What a printed line is on the page: headings, car entries with their tick box, their second
 /// part (shipper or consignee under the car), a dash rule, or any other printed text.
@@ -19,31 +24,73 @@ enum class line_role { text, title, heading, car_entry, car_detail, rule };
 struct list_line {
   line_role role = line_role::text;
   std::string text;  ///< the printed bytes (code page 437), without line end
+  std::string car =
+      {};  ///< a car entry's car as its records name it ("TVN 10032"); empty from text
 };
 
 /// One train's part of the wheeler lists.
 struct train_list {
   std::string code;  ///< as printed before " WHEELER LIST", trailing blanks removed
-  std::string name;  ///< from the switchlist's train heading; empty when it lists no such train
-  int setouts = 0;
+  std::string name;  ///< from the records, else the switchlist's train heading; may be empty
+  int setouts = 0;   ///< set-outs, the cars handed to the interchange among them
   int pickups = 0;
   std::vector<list_line> lines;
+  int part = -1;  ///< the train's part of the list's records; -1 without records
 };
 
 struct kept_list {
   list_kind kind = list_kind::switchlist;
   std::string file_name;  ///< the newest print of this list in the session
   int64_t modified_ns = 0;
-  std::vector<list_line> lines;
+  std::vector<list_line> lines;    ///< as printed
   std::vector<train_list> trains;  ///< wheeler lists only
+  /// The list's records, when its JSON was kept; the lines and trains are made from them.
+  std::shared_ptr<const paperwork_document> records;
+};
+
+/// A vector whose copies share their elements until one of them is changed: a catalogue read
+/// again copies every session that did not change, and a copy of one costs a pointer.
+template <typename T>
+class shared_vector {
+ public:
+  using const_iterator = typename std::vector<T>::const_iterator;
+  using iterator = typename std::vector<T>::iterator;
+  const_iterator begin() const { return items().begin(); }
+  const_iterator end() const { return items().end(); }
+  size_t size() const { return items().size(); }
+  bool empty() const { return items().empty(); }
+  const T& operator[](size_t i) const { return items()[i]; }
+  const T& front() const { return items().front(); }
+  const T& back() const { return items().back(); }
+  // Changing: the elements become this copy's own first.
+  iterator begin() { return own().begin(); }
+  iterator end() { return own().end(); }
+  T& operator[](size_t i) { return own()[i]; }
+  void push_back(const T& item) { own().push_back(item); }
+  void push_back(T&& item) { own().push_back(std::move(item)); }
+
+ private:
+  const std::vector<T>& items() const {
+    static const std::vector<T> none;
+    return shared_ ? *shared_ : none;
+  }
+  std::vector<T>& own() {
+    if (!shared_) {
+      shared_ = std::make_shared<std::vector<T>>();
+    } else if (shared_.use_count() > 1) {
+      shared_ = std::make_shared<std::vector<T>>(*shared_);
+    }
+    return *shared_;
+  }
+  std::shared_ptr<std::vector<T>> shared_;
 };
 
 struct session {
-  int number = 0;                ///< the car status file number the lists name
-  std::string date;              ///< mm-dd-yyyy as the lists print it; empty if none does
-  std::string railroad_name;     ///< the first line of its lists
-  int64_t modified_ns = 0;       ///< the newest of its files
-  std::vector<kept_list> lists;  ///< at most one of each kind, in the order of list_kind
+  int number = 0;                  ///< the car status file number the lists name
+  std::string date;                ///< mm-dd-yyyy as the lists print it; empty if none does
+  std::string railroad_name;       ///< the first line of its lists
+  int64_t modified_ns = 0;         ///< the newest of its files
+  shared_vector<kept_list> lists;  ///< at most one of each kind, in the order of list_kind
 
   const kept_list* find(list_kind kind) const;
 };
@@ -76,10 +123,17 @@ struct paperwork_memo {
   struct entry {
     int64_t size = 0, modified_ns = 0;
     bool shown = false;  ///< a list the pages show; else `why` not
-    kept_list list;
+    std::shared_ptr<const kept_list> list;
     std::string why;
   };
   std::unordered_map<std::string, entry> files;
+  /// Each session as last put together, with the names, sizes and times of its files: while
+  /// they stay the same, the session is taken as it is.
+  struct session_entry {
+    std::string files;
+    session put_together;
+  };
+  std::unordered_map<int, session_entry> sessions;
 };
 
 /// Reads every kept file of `folder` (a missing folder gives an empty catalogue); with a memo,
@@ -88,8 +142,11 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo = nullp
 
 /// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.
 bool paperwork_parse(std::string_view bytes, kept_list& list);
+/// The kind, lines and trains of one kept list from its records (the JSON document); false with
+/// `why` in words when they cannot be read.
+bool paperwork_parse_records(std::string_view json, kept_list& list, std::string& why);
 
-/// The session number in a kept file's name (`SWITCHLIST-2.TXT`, `WHEELERS-2-3.TXT`: 2), or 0
+/// The session number in a kept file's name (`SWITCHLIST-2.TXT`, `WHEELERS-2-3.json`: 2), or 0
 /// when the name is not one crvnta gives its copies.
 int paperwork_session_of(std::string_view file_name);
 
