@@ -21,7 +21,10 @@ struct listen_address {
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
 
 struct crew_server_limits {
-  unsigned connections = 512;  ///< at once, in all; when they run out the longest idle goes
+  /// At once, in all; when they run out the longest idle goes. Twice what a full layout room's
+  /// phones hold, so that a load of 512 kept-alive connections (the benchmark's) is served with
+  /// room for the connections still closing; each holds at most 48 KB of request memory.
+  unsigned connections = 1024;
   /// At once from one address (this computer's own is not held to it). A layout room's phones
   /// often reach the server through one router doing NAT or one proxy, so all of them come
   /// from one address: a browser opens up to six connections, and two dozen phones at five
