@@ -449,24 +449,10 @@ std::string paperwork_fingerprint(const std::string& folder) {
 
 namespace {
 
-// One kept file as a list, from the memo while it knows the file as it is, else read and parsed;
-// false with `why` when the pages cannot show it.
+// One kept file as a list, read and parsed; false with `why` when the pages cannot show it. The
+// memo learns whether it is shown (a session whose files are unchanged is taken whole).
 bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_memo* memo,
                   paperwork_memo& learnt, std::string& bytes, kept_list& list, std::string& why) {
-  if (memo) {
-    auto at = memo->files.find(file.name);
-    if (at != memo->files.end() && at->second.size == file.size &&
-        at->second.modified_ns == file.modified_ns) {
-      const paperwork_memo::entry& known =
-          learnt.files.emplace(file.name, at->second).first->second;
-      if (!known.shown) {
-        why = known.why;
-        return false;
-      }
-      list = *known.list;
-      return true;
-    }
-  }
   bool shown = read_kept_file(folder, file, bytes, why);
   if (shown && is_records_name(file.name)) {
     shown = paperwork_parse_records(bytes, list, why);
@@ -475,10 +461,8 @@ bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_
     why = "not a list crvnta prints";
   }
   if (memo)
-    learnt.files.emplace(
-        file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
-                                         shown ? std::make_shared<const kept_list>(list) : nullptr,
-                                         shown ? std::string() : why});
+    learnt.files.emplace(file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
+                                                          shown ? std::string() : why});
   return shown;
 }
 

@@ -117,13 +117,13 @@ std::string paperwork_folder_of(const std::string& railroad_folder);
 /// equal fingerprints mean the catalogue read from the folder would be the same.
 std::string paperwork_fingerprint(const std::string& folder);
 
-/// What a reading learnt of each kept file, by name: the next reading with it parses again only
-/// the files that are new or whose size or time changed, and keeps the rest as they were read.
+/// What a reading learnt of each kept file and session: the next reading with it parses again
+/// only the sessions with a file that is new, gone, or of another size or time, and takes the
+/// others as they were put together, sharing their lists.
 struct paperwork_memo {
   struct entry {
     int64_t size = 0, modified_ns = 0;
     bool shown = false;  ///< a list the pages show; else `why` not
-    std::shared_ptr<const kept_list> list;
     std::string why;
   };
   std::unordered_map<std::string, entry> files;
@@ -137,7 +137,7 @@ struct paperwork_memo {
 };
 
 /// Reads every kept file of `folder` (a missing folder gives an empty catalogue); with a memo,
-/// only the files the memo does not know as they are now, and the memo then knows them all.
+/// only the sessions the memo does not know as they are now, and the memo then knows them all.
 catalogue paperwork_read(const std::string& folder, paperwork_memo* memo = nullptr);
 
 /// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.

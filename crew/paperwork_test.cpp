@@ -296,9 +296,10 @@ TEST(paperwork_folder, found_regardless_of_case_and_empty_while_there_is_none) {
 
 namespace {
 
-// A reading with a memo parses only the files it does not know as they are (by name, size and
-// time): one changed behind an unchanged size and time still shows as it was read, one of
-// another size shows anew, one removed is gone, and what cannot be shown is told again.
+// A reading with a memo parses only the sessions with a file it does not know as it is (by
+// name, size and time): one changed behind an unchanged size and time still shows as it was
+// read, one of another size shows anew, one removed is gone, and what cannot be shown is told
+// again.
 TEST(paperwork_read, a_memo_reads_only_new_or_changed_files) {
   scratch_folder railroad;
   std::string folder = railroad.path + "/PAPERWORK";
