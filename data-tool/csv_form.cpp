@@ -160,11 +160,10 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
         row.cells[static_cast<size_t>(index)] = text;
       }
     }
-    if (has_record && !comment.empty()) {
+    // Read on with the record, so the rest is checked as it would stand without the comment.
+    if (has_record && !comment.empty())
       problems.push_back({document, row_number, comment_column, cp437_to_utf8(comment),
                           "a row holds a record or a comment, not both"});
-      continue;
-    }
     if (!has_record) {
       if (!has_comment_column(format)) continue;  // an empty row between cars
       row.comment = true;
