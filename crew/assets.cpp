@@ -38,6 +38,27 @@ h2.ruled .fill { flex: 1; min-width: 0; overflow: hidden; }
 .car .tick:checked + .entry { color: #8a8a8a; }
 .detail { color: #333; }
 hr { border: 0; border-top: 2px dashed #999; margin: 0.8rem 0; }
+.status { font-family: sans-serif; font-size: 16px; margin: 0.25rem 0; padding: 0.4rem 0.6rem;
+  background: #e8f0e0; }
+.status:empty { display: none; }
+.status.bad { background: #ffd6d0; }
+form.phone { font-family: sans-serif; font-size: 16px; margin: 0.25rem 0 0.5rem; }
+form.phone input { font-size: 16px; width: 10rem; }
+button, select { font-size: 16px; margin: 0.2rem 0.4rem 0.2rem 0; padding: 0.3rem 0.6rem; }
+.by { display: block; font-family: sans-serif; font-size: 14px; color: #2a6a2a; }
+.floor { font-family: sans-serif; font-size: 15px; padding: 0 0 0.4rem 2.2rem;
+  border-bottom: 1px solid #ddd; }
+.floor .finding { display: block; font-weight: bold; color: #a02000; }
+.floor .finding:empty { display: none; }
+.floor summary { color: #0645ad; cursor: pointer; padding: 0.2rem 0; }
+.car.reported { background: #fff0e8; }
+.train-state { font-family: sans-serif; font-size: 17px; margin: 0.25rem 0 0.75rem;
+  padding: 0.4rem 0.6rem; background: #e4e0d0; }
+.train-state .state-text { display: block; font-weight: bold; margin-bottom: 0.3rem; }
+tr.train-on-its-way td { background: #fff6c8; }
+tr.train-done td { background: #dff0d8; }
+.floor-reports li { margin: 0.4rem 0; }
+.floor-reports li.applied { color: #666; }
 .traffic-link { font-weight: bold; }
 .chart { display: block; width: 100%; height: auto; max-width: 40rem; margin: 0.25rem 0 0.75rem; }
 .chart .bar { fill: #4a78b5; }
@@ -84,25 +105,307 @@ const std::string_view crew_script = R"js("use strict";
   var body = document.body;
   var page = body.getAttribute("data-page") || "";
   var etag = body.getAttribute("data-etag") || "";
+  var session = body.getAttribute("data-session") || "";
+  var train = body.getAttribute("data-train") || "";
+  var boxes = document.querySelectorAll("input.tick");
+  var nameKey = "crew-phone-name";
+  var shared = false;   // the server shares the ticks and takes reports
+  var reporter = false; // and this phone holds the crew's key
+  var token = "";
+  var stateTag = "";
+  var customers = [];
+  var statusBar = null;
+  var pollTimer = 0;
 
   function stored(key) {
     try { return window.localStorage.getItem(key); } catch (e) { return null; }
   }
-  function store(key, on) {
+  function store(key, value) {
     try {
-      if (on) window.localStorage.setItem(key, "1"); else window.localStorage.removeItem(key);
-    } catch (e) { /* no storage in this browser: the tick lasts until the page goes */ }
+      if (value) window.localStorage.setItem(key, value); else window.localStorage.removeItem(key);
+    } catch (e) { /* no storage in this browser: it lasts until the page goes */ }
+  }
+  function element(tag, className, text) {
+    var e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+  function clock(time) {
+    var d = new Date(time);
+    if (isNaN(d.getTime())) return "";
+    function two(n) { return (n < 10 ? "0" : "") + n; }
+    return two(d.getHours()) + ":" + two(d.getMinutes());
+  }
+  function madeBy(made) { return made ? made.by + " " + clock(made.time) : ""; }
+  function say(text, bad) {
+    if (!statusBar) return;
+    statusBar.textContent = text;
+    statusBar.className = "status" + (bad ? " bad" : "");
   }
 
-  var boxes = document.querySelectorAll("input.tick");
-  Array.prototype.forEach.call(boxes, function (box) {
-    var key = "crew-tick " + page + " " + box.getAttribute("data-entry");
-    box.checked = stored(key) === "1";
-    box.addEventListener("change", function () { store(key, box.checked); });
-  });
+  // Without the write side a tick lives in this browser, as the pages always kept it.
+  function localTicks() {
+    Array.prototype.forEach.call(boxes, function (box) {
+      var key = "crew-tick " + page + " " + box.getAttribute("data-entry");
+      box.checked = stored(key) === "1";
+      box.addEventListener("change", function () { store(key, box.checked ? "1" : ""); });
+    });
+  }
+
+  function phoneName() { return stored(nameKey) || ""; }
+
+  function send(report, done) {
+    if (!phoneName()) {
+      say("Give this phone a name first (at the top of the page).", true);
+      done(false);
+      return;
+    }
+    report.session = Number(session);
+    report.token = token;
+    report.phone = phoneName();
+    var request = new XMLHttpRequest();
+    request.open("POST", "/report", true);
+    request.setRequestHeader("Content-Type", "application/json");
+    request.onloadend = function () {
+      var answer = null;
+      try { answer = JSON.parse(request.responseText); } catch (e) { answer = null; }
+      if (request.status === 200 && answer && answer.kept) {
+        say("Kept.", false);
+        done(true);
+        poll();
+      } else {
+        say(answer && answer.error ? answer.error : "Not kept: the server did not answer.", true);
+        done(false);
+      }
+    };
+    request.send(JSON.stringify(report));
+  }
+
+  // The phone's name, asked once and kept in this browser.
+  function nameForm() {
+    var form = element("form", "phone");
+    var label = element("label", "", "This phone's name: ");
+    var input = element("input");
+    input.maxLength = 24;
+    input.value = phoneName();
+    input.setAttribute("autocomplete", "nickname");
+    var button = element("button", "", "Save");
+    button.type = "submit";
+    label.appendChild(input);
+    form.appendChild(label);
+    form.appendChild(button);
+    form.addEventListener("submit", function (event) {
+      event.preventDefault();
+      var name = input.value.replace(/[\u0000-\u001f\u007f]/g, "").trim();
+      store(nameKey, name);
+      say(name ? "This phone reports as " + name + "." : "This phone has no name.", !name);
+    });
+    return form;
+  }
+
+  var findings = {
+    "not-found": "not found",
+    "bad-order": "bad order (to the repair track)",
+    "found-at": "found at"
+  };
+  function findingText(floor) {
+    var text = findings[floor.finding] || floor.finding;
+    if (floor.finding === "found-at") {
+      var name = floor.at;
+      customers.forEach(function (c) { if (c.code === floor.at) name = c.code + " " + c.name; });
+      text += " " + name;
+    }
+    return text;
+  }
+
+  // The floor report controls under a car's entry.
+  function floorControls(box) {
+    var car = box.getAttribute("data-car");
+    var holder = element("div", "floor");
+    var shown = element("span", "finding");
+    holder.appendChild(shown);
+    if (reporter) {
+      var menu = element("details", "report");
+      menu.appendChild(element("summary", "", "Report this car"));
+      var button = function (text, report) {
+        var b = element("button", "", text);
+        b.type = "button";
+        b.addEventListener("click", function () {
+          report.report = "floor";
+          report.car = car;
+          send(report, function () { menu.open = false; });
+        });
+        return b;
+      };
+      menu.appendChild(button("Not found", { finding: "not-found" }));
+      menu.appendChild(button("Bad order", { finding: "bad-order" }));
+      var where = element("select");
+      where.appendChild(element("option", "", "Found at ..."));
+      customers.forEach(function (c) {
+        var option = element("option", "", c.code + " " + c.name + " (" + c.station + ")");
+        option.value = c.code;
+        where.appendChild(option);
+      });
+      where.addEventListener("change", function () {
+        if (!where.value || where.selectedIndex === 0) return;
+        send({ report: "floor", car: car, finding: "found-at", at: where.value }, function () {
+          where.selectedIndex = 0;
+          menu.open = false;
+        });
+      });
+      menu.appendChild(where);
+      menu.appendChild(button("Clear the report", { finding: "none" }));
+      holder.appendChild(menu);
+    }
+    var label = box.parentNode;
+    label.parentNode.insertBefore(holder, label.nextSibling);
+    box.floorShown = shown;
+    box.byShown = element("span", "by");
+    label.querySelector(".entry").appendChild(box.byShown);
+  }
+
+  // The state bar of a train's page.
+  var trainShown = null;
+  function trainControls() {
+    var bar = element("div", "train-state");
+    trainShown = element("span", "state-text");
+    bar.appendChild(trainShown);
+    if (reporter) {
+      [["on-its-way", "On its way"], ["done", "Done"], ["not-started", "Not started"]].forEach(
+        function (choice) {
+          var b = element("button", "", choice[1]);
+          b.type = "button";
+          b.addEventListener("click", function () {
+            send({ report: "train", train: train, state: choice[0] }, function () {});
+          });
+          bar.appendChild(b);
+        });
+    }
+    var nav = document.querySelector("main nav");
+    nav.parentNode.insertBefore(bar, nav.nextSibling);
+  }
+
+  var stateNames = { "not-started": "not started", "on-its-way": "on its way", "done": "done" };
+  var boardCells = {};
+  var floorList = null;
+  function boardControls() {
+    var head = document.querySelector("table.trains thead tr");
+    if (head) {
+      head.appendChild(element("th", "", "State"));
+      head.appendChild(element("th", "", "Ticked"));
+    }
+    Array.prototype.forEach.call(document.querySelectorAll("tr[data-train]"), function (row) {
+      var state = element("td", "state");
+      var ticked = element("td", "ticked");
+      row.appendChild(state);
+      row.appendChild(ticked);
+      boardCells[row.getAttribute("data-train")] = { row: row, state: state, ticked: ticked };
+    });
+    var main = document.querySelector("main");
+    main.appendChild(element("h2", "", "Reports from the floor"));
+    floorList = element("ul", "floor-reports");
+    main.appendChild(floorList);
+  }
+
+  function show(state) {
+    customers = state.customers || [];
+    var floors = {};
+    (state.floor || []).forEach(function (f) { floors[f.car] = f; });
+    Array.prototype.forEach.call(boxes, function (box) {
+      var car = box.getAttribute("data-car");
+      var tick = state.ticks[car];
+      box.checked = !!tick;
+      box.disabled = !reporter;
+      if (box.byShown) box.byShown.textContent = tick ? "ticked by " + madeBy(tick) : "";
+      var f = floors[car];
+      if (box.floorShown) {
+        box.floorShown.textContent = f ? findingText(f) + " \u00b7 " + madeBy(f) +
+          (f.applied ? " \u00b7 in the car status file" : "") : "";
+        box.parentNode.classList.toggle("reported", !!f);
+      }
+    });
+    (state.trains || []).forEach(function (t) {
+      var text = stateNames[t.state] || t.state;
+      if (t.set) text += " \u00b7 " + madeBy(t.set);
+      if (t.train === train && trainShown) trainShown.textContent = "Train " + train + ": " + text;
+      var cells = boardCells[t.train];
+      if (cells) {
+        cells.state.textContent = text;
+        cells.ticked.textContent = t.ticked + " of " + t.cars;
+        cells.row.className = "train-" + t.state;
+      }
+    });
+    if (floorList) {
+      while (floorList.firstChild) floorList.removeChild(floorList.firstChild);
+      (state.floor || []).forEach(function (f) {
+        floorList.appendChild(element("li", f.applied ? "applied" : "",
+          f.car + ": " + findingText(f) + " \u00b7 " + madeBy(f) +
+          (f.applied ? " \u00b7 in the car status file" : "")));
+      });
+      if (!(state.floor || []).length) floorList.appendChild(element("li", "none", "None yet."));
+    }
+  }
+
+  function start(state) {
+    shared = true;
+    reporter = !!state.reporter;
+    token = state.token || "";
+    customers = state.customers || [];
+    var main = document.querySelector("main");
+    statusBar = element("p", "status");
+    if (reporter && !state.newest) {
+      reporter = false;
+      statusBar.textContent = "An earlier session: reports go to the newest one.";
+    } else if (!reporter) {
+      statusBar.textContent = "Read only: to report, scan the crews' code on the crvnta-crew screen.";
+    }
+    main.insertBefore(statusBar, main.firstChild);
+    if (reporter) main.insertBefore(nameForm(), statusBar.nextSibling);
+    Array.prototype.forEach.call(boxes, function (box) {
+      if (!box.getAttribute("data-car")) return;
+      floorControls(box);
+      box.addEventListener("change", function () {
+        var on = box.checked;
+        send({ report: on ? "tick" : "untick", car: box.getAttribute("data-car") },
+          function (kept) { if (!kept) box.checked = !on; });
+      });
+    });
+    if (train) trainControls();
+    if (document.querySelector("tr[data-train]")) boardControls();
+    show(state);
+  }
+
+  // The session's reports: asked for at once (with a token for this page), then every second,
+  // so what another phone reports shows here within two seconds.
+  function poll() {
+    if (!session) return;
+    var request = new XMLHttpRequest();
+    request.open("GET", "/session/" + session + "/reports.json" + (shared ? "" : "?token=new"), true);
+    if (stateTag) request.setRequestHeader("If-None-Match", stateTag);
+    request.onloadend = function () {
+      var state = null;
+      if (request.status === 200) {
+        try { state = JSON.parse(request.responseText); } catch (e) { state = null; }
+      }
+      if (state) {
+        stateTag = request.getResponseHeader("ETag") || "";
+        if (shared) show(state); else start(state);
+      } else if (!shared && request.status === 404) {
+        localTicks();
+        return;
+      }
+      if (shared || request.status !== 404) {
+        window.clearTimeout(pollTimer);
+        pollTimer = window.setTimeout(poll, shared ? 1000 : 2000);
+      }
+    };
+    request.send();
+  }
+  if (session) poll(); else localTicks();
 
   // A changed ETag means the kept paperwork changed: show it as it is now.
-  function poll() {
+  function pollPage() {
     var request = new XMLHttpRequest();
     request.open("HEAD", window.location.pathname, true);
     request.setRequestHeader("If-None-Match", etag);
@@ -116,10 +419,10 @@ const std::string_view crew_script = R"js("use strict";
         window.location.assign("/");
         return;
       }
-      window.setTimeout(poll, 2000);
+      window.setTimeout(pollPage, 2000);
     };
     request.send();
   }
-  window.setTimeout(poll, 2000);
+  window.setTimeout(pollPage, 2000);
 })();
 )js";

@@ -34,9 +34,14 @@ std::string session_address(const session& s) {
   return "/session/" + std::to_string(s.number);
 }
 
+std::string session_attribute(const session& s) {
+  return " data-session=\"" + std::to_string(s.number) + "\"";
+}
+
+// `extra` goes into the body tag: the session and train the page's reports belong to.
 std::string page_start(const catalogue& pages, const std::string& title, const std::string& key,
-                       const char* main_class) {
-  return crew_page_start(pages.etag, title, key, main_class);
+                       const char* main_class, const std::string& extra = "") {
+  return crew_page_start(pages.etag, title, key, main_class, extra);
 }
 
 const char* const page_end = crew_page_end;
@@ -80,9 +85,10 @@ void render_session(const catalogue& pages, const session& s, bool with_earlier,
     for (size_t i = 0; i < wheelers->trains.size(); ++i) {
       const train_list& train = wheelers->trains[i];
       std::string link = "<a href=\"" + train_address(s, i) + "\">";
-      html += "<tr><td>" + link + html_text(train.code) + "</a></td><td>" + link +
-              html_text(train.name) + "</a></td><td>" + std::to_string(train.setouts) +
-              "</td><td>" + std::to_string(train.pickups) + "</td></tr>\n";
+      html += "<tr data-train=\"" + html_text(trimmed_right(train.code)) + "\"><td>" + link +
+              html_text(train.code) + "</a></td><td>" + link + html_text(train.name) +
+              "</a></td><td>" + std::to_string(train.setouts) + "</td><td>" +
+              std::to_string(train.pickups) + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
   }
@@ -101,7 +107,8 @@ void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
   if (newest && !pages.sessions.empty()) s = &pages.sessions.front();
   std::string title = s && !s->railroad_name.empty() ? html_text(trimmed_right(s->railroad_name))
                                                      : "Crew paperwork";
-  std::string html = page_start(pages, title, newest ? "/" : session_address(*s), "index");
+  std::string html = page_start(pages, title, newest ? "/" : session_address(*s), "index",
+                                s ? session_attribute(*s) : std::string());
   if (!newest) {
     html += newer_notice(pages, *s);
     html += "<nav><a href=\"/\">All sessions</a></nav>\n";
@@ -138,7 +145,8 @@ void render_lines(const std::vector<list_line>& lines, std::string& html) {
       case line_role::car_entry:
         close_entry();
         html += "<label class=\"car\"><input type=\"checkbox\" class=\"tick\" data-entry=\"" +
-                text + "\"><span class=\"entry\"><span class=\"line\">" + text + "</span>";
+                text + "\" data-car=\"" + html_utf8(car_entry_key(line.text)) +
+                "\"><span class=\"entry\"><span class=\"line\">" + text + "</span>";
         in_entry = true;
         break;
       case line_role::car_detail:
@@ -179,9 +187,12 @@ void render_lines(const std::vector<list_line>& lines, std::string& html) {
 }
 
 void render_list(const catalogue& pages, const session& s, const std::string& address,
-                 const std::string& title, const std::vector<list_line>& lines, crew_reply& reply) {
+                 const std::string& title, const std::vector<list_line>& lines, crew_reply& reply,
+                 const std::string& train_code = "") {
   std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
-  std::string html = page_start(pages, title, key, "list");
+  std::string extra = session_attribute(s);
+  if (!train_code.empty()) extra += " data-train=\"" + html_text(trimmed_right(train_code)) + "\"";
+  std::string html = page_start(pages, title, key, "list", extra);
   html += newer_notice(pages, s);
   html += "<nav><a href=\"" + session_address(s) + "\">" + session_label(s) + "</a></nav>\n";
   render_lines(lines, html);
@@ -200,7 +211,8 @@ void asset(const char* type, std::string_view body, crew_reply& reply) {
 const char crew_page_end[] = "</main>\n</body>\n</html>\n";
 
 std::string crew_page_start(const std::string& etag, const std::string& title,
-                            const std::string& key, const char* main_class) {
+                            const std::string& key, const char* main_class,
+                            const std::string& extra) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
@@ -210,16 +222,26 @@ std::string crew_page_start(const std::string& etag, const std::string& title,
   html += html_text(etag);
   html += "\" data-page=\"";
   html += key;
-  html += "\">\n<main class=\"";
+  html += "\"";
+  html += extra;
+  html += ">\n<main class=\"";
   html += main_class;
   html += "\">\n";
   return html;
 }
 
 std::string html_text(std::string_view cp437) {
+  return html_escaped(cp437, true);
+}
+
+std::string html_utf8(std::string_view utf8) {
+  return html_escaped(utf8, false);
+}
+
+std::string html_escaped(std::string_view text, bool from_cp437) {
   std::string out;
-  out.reserve(cp437.size());
-  for (unsigned char b : cp437) {
+  out.reserve(text.size());
+  for (unsigned char b : text) {
     switch (b) {
       case '&':
         out += "&amp;";
@@ -237,7 +259,11 @@ std::string html_text(std::string_view cp437) {
         out += "&#39;";
         break;
       default:
-        out += unicode_to_utf8(cp437_to_unicode(b));
+        if (from_cp437) {
+          out += unicode_to_utf8(cp437_to_unicode(b));
+        } else {
+          out += static_cast<char>(b);
+        }
         break;
     }
   }
@@ -270,7 +296,7 @@ void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply)
       return not_found(reply);
     const train_list& train = wheelers->trains[static_cast<size_t>(index) - 1];
     std::string title = html_text(train.code) + " wheeler list \xC2\xB7 " + session_label(*s);
-    return render_list(pages, *s, address, title, train.lines, reply);
+    return render_list(pages, *s, address, title, train.lines, reply, train.code);
   }
   for (const kept_list& list : s->lists) {
     if (what == list_kind_slug(list.kind)) {

@@ -53,7 +53,8 @@ TEST(crew_pages, each_address_gives_its_page) {
         "href=\"/session/2/switchlist\">Switchlist<", "href=\"/session/2/wheelers\">Wheeler lists<",
         "href=\"/session/2/carstatus\">Car status list<",
         "href=\"/session/2/customers\">Customer status report<",
-        "<tr><td><a href=\"/session/2/train/1\">EAST</a></td><td><a href=\"/session/2/train/1\">"
+        "<tr data-train=\"EAST\"><td><a href=\"/session/2/train/1\">EAST</a></td><td><a "
+        "href=\"/session/2/train/1\">"
         "EASTBOUND WAY FREIGHT</a></td><td>4</td><td>1</td></tr>",
         "<td><a href=\"/session/2/train/6\">CWXI</a></td>"}},
       {"/session/2", 200, "text/html; charset=utf-8", {"href=\"/session/2/train/9\">TOWN<"}},

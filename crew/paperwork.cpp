@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "crew/journal/journal.h"
+
 namespace {
 
 // A list of 120 cars is well under 100 KB; the bound only keeps a stray huge file from taking
@@ -460,4 +462,19 @@ const char* list_kind_title(list_kind kind) {
 const char* list_kind_slug(list_kind kind) {
   const list_kind_names* names = names_of(kind);
   return names ? names->slug : "";
+}
+
+std::string car_entry_key(std::string_view printed) {
+  auto field = [&](size_t first, size_t last) {
+    std::string_view part =
+        printed.size() < first ? std::string_view() : printed.substr(first - 1, last - first + 1);
+    size_t begin = part.find_first_not_of(' ');
+    size_t end = part.find_last_not_of(' ');
+    return begin == std::string_view::npos ? std::string_view()
+                                           : part.substr(begin, end - begin + 1);
+  };
+  std::string_view marks = field(9, 13);
+  std::string_view number = field(15, 20);
+  if (marks.empty() || number.empty()) return {};
+  return journal_car_key(marks, number);
 }

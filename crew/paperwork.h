@@ -82,6 +82,10 @@ int paperwork_session_of(std::string_view file_name);
 /// The copy number of a kept file's name: 1 for `SWITCHLIST-2.TXT`, 3 for `SWITCHLIST-2-3.TXT`.
 int paperwork_copy_of(std::string_view file_name);
 
+/// The car of a printed car entry as the crews' journal names it ("TVN 10032"): its reporting
+/// marks (columns 9 to 13) and car number (15 to 20); empty when the line names none.
+std::string car_entry_key(std::string_view printed);
+
 /// The name shown for a list: "Switchlist", "Wheeler lists", ...
 const char* list_kind_title(list_kind kind);
 /// The name of a list in addresses: "switchlist", "wheelers", "carstatus", "customers".

@@ -36,6 +36,7 @@
 
 #include "crew/pages.h"
 #include "crew/paperwork.h"
+#include "crew/reports.h"
 #include "crew/request_head.h"
 #include "crew/traffic.h"
 
@@ -52,6 +53,9 @@ constexpr unsigned pool_threads = 1;
 const char security_policy[] =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
     "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+// The state of a GET or HEAD whose headers are in; a POST's is its report_upload.
+int headers_seen;
 
 // A connection the library serves.
 struct tracked_connection {
@@ -75,6 +79,7 @@ struct door_connection {
 struct crew_server {
   std::string railroad_folder;
   crew_server_limits limits;
+  crew_reports* reports = nullptr;  ///< the write side, with --reports; not owned
   MHD_Daemon* daemon = nullptr;
   int listen_fd = -1, epoll_fd = -1, wake_fd = -1;
   std::thread door;
@@ -141,7 +146,8 @@ void add_common_headers(MHD_Response* response) {
 }
 
 MHD_Result send_reply(MHD_Connection* connection, unsigned status, const std::string& type,
-                      const std::string& body, const std::string& etag, const char* allow) {
+                      const std::string& body, const std::string& etag, const char* allow,
+                      const crew_reply* more = nullptr) {
   MHD_Response* response = MHD_create_response_from_buffer(
       body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (!response) return MHD_NO;
@@ -149,9 +155,104 @@ MHD_Result send_reply(MHD_Connection* connection, unsigned status, const std::st
   if (!type.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type.c_str());
   if (!etag.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_ETAG, etag.c_str());
   if (allow) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, allow);
+  if (more) {
+    for (const auto& [name, value] : more->headers) {
+      // The write side's own Cache-Control replaces the pages' one.
+      if (name == MHD_HTTP_HEADER_CACHE_CONTROL)
+        MHD_del_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+      MHD_add_response_header(response, name.c_str(), value.c_str());
+    }
+  }
   MHD_Result queued = MHD_queue_response(connection, status, response);
   MHD_destroy_response(response);
   return queued;
+}
+
+MHD_Result send_crew_reply(MHD_Connection* connection, const crew_reply& reply) {
+  return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type, reply.body,
+                    reply.etag, nullptr, &reply);
+}
+
+// A report's body as it comes in, kept up to its largest size.
+struct report_upload {
+  std::string body;
+  bool too_long = false;
+};
+
+std::string header_of(MHD_Connection* connection, const char* name) {
+  const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+  return value ? value : "";
+}
+
+std::string client_address(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return "";
+  char text[INET6_ADDRSTRLEN] = "";
+  const sockaddr* address = info->client_addr;
+  if (address->sa_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+              sizeof text);
+  } else if (address->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+  }
+  return text;
+}
+
+crew_request request_of(MHD_Connection* connection, const char* url, const char* method) {
+  crew_request request;
+  request.method = method;
+  request.path = url;
+  const char* token = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "token");
+  request.query_token = token ? token : "";
+  request.host = header_of(connection, MHD_HTTP_HEADER_HOST);
+  request.origin = header_of(connection, "Origin");
+  request.cookie = header_of(connection, MHD_HTTP_HEADER_COOKIE);
+  request.if_none_match = header_of(connection, MHD_HTTP_HEADER_IF_NONE_MATCH);
+  request.content_type = header_of(connection, MHD_HTTP_HEADER_CONTENT_TYPE);
+  request.client = client_address(connection);
+  request.now_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(steady::now().time_since_epoch())
+          .count();
+  return request;
+}
+
+// A report: its body read (at most its largest size, the rest counted and dropped), then
+// answered by the write side, which keeps it in the journal before the answer goes.
+MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, const char* url,
+                              const char* method, const char* upload, size_t* upload_size,
+                              void** request_state) {
+  auto* state = static_cast<report_upload*>(*request_state);
+  if (!state) {
+    // A body sent in chunks has no length to check before it comes: refused at once, as is a
+    // length over the largest report.
+    std::string chunks = header_of(connection, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    std::string length = header_of(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    bool digits = !length.empty() && length.size() <= 6 &&
+                  length.find_first_not_of("0123456789") == std::string::npos;
+    if (!chunks.empty() || !digits || std::stoul(length) > crew_report_largest_body) {
+      crew_request request = request_of(connection, url, method);
+      request.body_too_long = true;
+      crew_reply reply;
+      crew_reports_answer(*server.reports, *current_pages(server), request, reply);
+      return send_crew_reply(connection, reply);
+    }
+    *request_state = new report_upload;
+    return MHD_YES;
+  }
+  if (*upload_size != 0) {
+    size_t room = crew_report_largest_body - std::min(state->body.size(), crew_report_largest_body);
+    state->body.append(upload, std::min(room, *upload_size));
+    if (*upload_size > room) state->too_long = true;
+    *upload_size = 0;
+    return MHD_YES;
+  }
+  crew_request request = request_of(connection, url, method);
+  request.body = std::move(state->body);
+  request.body_too_long = state->too_long;
+  crew_reply reply;
+  crew_reports_answer(*server.reports, *current_pages(server), request, reply);
+  return send_crew_reply(connection, reply);
 }
 
 // The answer this server gives a request it refuses, as bytes: the same headers as its pages.
@@ -177,10 +278,9 @@ MHD_Result count_length_header(void* counts, MHD_ValueKind, const char* key, con
 // answer queued at the first call ends the connection after it, so a refused method is answered
 // at once (its body is never read), and a page at the second call (the connection stays open).
 MHD_Result answer(void* context, MHD_Connection* connection, const char* url, const char* method,
-                  const char*, const char*, size_t* upload_size, void** request_state) {
+                  const char*, const char* upload, size_t* upload_size, void** request_state) {
   crew_server& server = *static_cast<crew_server*>(context);
-  static int headers_seen;
-  if (*request_state != &headers_seen) {
+  if (!*request_state) {
     {
       std::lock_guard<std::mutex> hold(server.connections_lock);
       auto at = server.connections.find(connection);
@@ -197,6 +297,10 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
       return send_reply(connection, MHD_HTTP_BAD_REQUEST, "text/plain; charset=utf-8",
                         "Bad Request.\n", "", nullptr);
   }
+  if (server.reports && std::strcmp(method, MHD_HTTP_METHOD_POST) == 0 &&
+      std::strcmp(url, crew_report_address) == 0) {
+    return answer_report_post(server, connection, url, method, upload, upload_size, request_state);
+  }
   if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 &&
       std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
     return send_reply(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "text/plain; charset=utf-8",
@@ -211,6 +315,11 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     return MHD_YES;
   }
   crew_reply reply;
+  if (server.reports) {
+    crew_request request = request_of(connection, url, method);
+    if (crew_reports_answer(*server.reports, *current_pages(server), request, reply))
+      return send_crew_reply(connection, reply);
+  }
   if (std::strcmp(url, "/traffic") == 0) {
     traffic_page(*current_traffic(server), reply);
   } else {
@@ -259,8 +368,12 @@ void connection_changed(void* context, MHD_Connection* connection, void**,
 }
 
 // A kept-alive connection is idle from each answer on, until its next request comes in.
-void request_done(void* context, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+void request_done(void* context, MHD_Connection* connection, void** request_state,
+                  MHD_RequestTerminationCode) {
   crew_server& server = *static_cast<crew_server*>(context);
+  if (*request_state && *request_state != &headers_seen)
+    delete static_cast<report_upload*>(*request_state);
+  *request_state = nullptr;
   std::lock_guard<std::mutex> hold(server.connections_lock);
   auto at = server.connections.find(connection);
   if (at == server.connections.end()) return;
@@ -539,11 +652,13 @@ bool listen_address_parse(std::string_view text, listen_address& address, std::s
 }
 
 crew_server* crew_server_start(const std::string& railroad_folder, const listen_address& address,
-                               const crew_server_limits& limits, std::string& error) {
+                               const crew_server_limits& limits, std::string& error,
+                               crew_reports* reports) {
   history_start_without_keyboard();
   auto server = std::make_unique<crew_server>();
   server->railroad_folder = railroad_folder;
   server->limits = limits;
+  server->reports = reports;
   server->listen_fd = open_listener(address, error);
   if (server->listen_fd < 0) return nullptr;
   server->epoll_fd = ::epoll_create1(EPOLL_CLOEXEC);

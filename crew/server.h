@@ -1,5 +1,6 @@
 // The web server of crvnta-crew: the kept paperwork of one railroad folder, read-only, over HTTP
-// through libmicrohttpd. Only GET and HEAD; the pages come from crew_page, never from a path.
+// through libmicrohttpd. GET and HEAD; with the write side also the crews' reports by POST. The
+// pages come from crew_page, never from a path.
 #pragma once
 
 #include <sys/socket.h>
@@ -30,11 +31,14 @@ struct crew_server_limits {
 };
 
 struct crew_server;
+struct crew_reports;
 
 /// Starts serving the paperwork of `railroad_folder` at `address`; null with `error` set when
-/// it cannot listen.
+/// it cannot listen. With `reports` (which must outlive the server) it also takes the crews'
+/// reports; without, it answers only GET and HEAD.
 crew_server* crew_server_start(const std::string& railroad_folder, const listen_address& address,
-                               const crew_server_limits& limits, std::string& error);
+                               const crew_server_limits& limits, std::string& error,
+                               crew_reports* reports = nullptr);
 /// The port it listens on (the free one chosen for port 0).
 uint16_t crew_server_port(const crew_server* server);
 /// Stops listening, ends every connection at once, whatever it is doing, and frees the server.

@@ -9,6 +9,7 @@
 int data_export(const std::vector<std::string>& args);
 int data_check(const std::vector<std::string>& args);
 int data_import(const std::vector<std::string>& args);
+int data_apply_reports(const std::vector<std::string>& args);
 /// The car status history as figures, and advice on the return bias.
 int data_stats(const std::vector<std::string>& args);
 

@@ -39,6 +39,12 @@ const char usage[] =
     "      RIP track; per customer its track; per train its work; and the return\n"
     "      bias (option 6) that brings the tracks to PERCENT full (default 70)\n"
     "      within N sessions (default 3)\n"
+    "  apply-reports [--yes] [--latest]\n"
+    "      moves the cars the crews reported from the floor (crvnta-crew --reports:\n"
+    "      not found, bad order, found at a customer) as the physical inventory\n"
+    "      correction (option 5) moves them, and stores the next car status file;\n"
+    "      it lists every move and asks first (--yes: without asking). Cars with\n"
+    "      conflicting reports stay as they are (--latest: the latest report holds)\n"
     "\n"
     "Exit status: 0 done (check: no errors), 1 a problem with the railroad or its\n"
     "files (import: nothing was written), or the railroad in use by a crvnta, 2 a\n"
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
   device_fault_stop = stop_on_device_fault;
   int (*run)(const std::vector<std::string>&) = nullptr;
   if (command == "export") run = data_export;
+  if (command == "apply-reports") run = data_apply_reports;
   if (command == "check") run = data_check;
   if (command == "import") run = data_import;
   if (command == "stats") run = data_stats;

@@ -13,6 +13,7 @@
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/reports.h"
+#include "history/train_work.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -202,6 +203,7 @@ bool read_everything(const std::string& folder, int most, railroad_history& hist
     name = "CRVNTA." + number_text(number).substr(1);
   }
   history.sessions.assign(newest_first.rbegin(), newest_first.rend());
+  for (history_session& session : history.sessions) history_read_train_work(folder, session);
   return true;
 }
 

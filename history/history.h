@@ -25,6 +25,7 @@ struct history_location {
 
 /// One train's work of a session, from the session's kept paperwork.
 struct history_train_work {
+  int number = 0;  ///< 1 to 10
   std::string code;
   std::string name;
   int setouts = 0;

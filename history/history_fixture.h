@@ -20,11 +20,12 @@ class history_test : public program_test {
   }
 
   /// Option 6 with `bias`, then one whole session on LASTRUN.FIL's file, every pause answered
-  /// and the lists declined.
-  static void run_session(int bias) {
+  /// and the lists declined, or printed (and so kept in PAPERWORK).
+  static void run_session(int bias, bool print_lists = false) {
     run_on_keys(std::to_string(bias) + "\r", [] { run_menu_choice(6); });
     ASSERT_EQ(return_bias, bias);
-    run_on_keys("\rk\rkxkkkkkkknn", [] { run_menu_choice(1); });
+    run_on_keys(print_lists ? "\rk\rkxkkkkkkk\r\r" : "\rk\rkxkkkkkkknn",
+                [] { run_menu_choice(1); });
   }
 
   /// The history of the working directory, at most `most` files; the reading empties crvnta's

@@ -204,6 +204,47 @@ TEST_F(history_test, TheFilesBackFromTheCurrentOne) {
   }
 }
 
+// A train's work from the session's kept wheeler lists: every car it sets out, hands to the
+// interchange or picks up, as the stored file's moves for that train count them.
+TEST_F(history_test, EachTrainsWorkFromTheKeptWheelerLists) {
+  run_session(0, true);
+  run_session(-10);  // lists declined: nothing kept
+  run_session(10, true);
+  run_session(0, true);
+  run_on_keys("\r\r\r", [] { run_menu_choice(2); });  // printed again: WHEELERS-5-2.json
+  const railroad_history history = read_history();
+  ASSERT_EQ(history.sessions.size(), 5u);
+  EXPECT_FALSE(history.sessions[0].paperwork);
+  EXPECT_TRUE(history.sessions[1].paperwork);
+  EXPECT_FALSE(history.sessions[2].paperwork);
+  EXPECT_TRUE(history.sessions[3].paperwork);
+  ASSERT_TRUE(test_file_exists("PAPERWORK/WHEELERS-5-2.json"));
+  for (const history_session& s : history.sessions) {
+    if (!s.paperwork) continue;
+    SCOPED_TRACE(s.file_name);
+    // The trains that ran: all but the one out of service, all ten on option 2's print.
+    ASSERT_EQ(s.trains.size(), s.number == 5 ? 10u : 9u);
+    EXPECT_EQ(s.trains[0].code, "EAST");
+    EXPECT_EQ(s.trains[4].name, "C&W INTERCHANGE OUTBOUND");
+    // The moves the stored file keeps for each train, by its train# digit.
+    std::map<char, std::pair<int, int>> moves;
+    for (const std::string& line : file_lines(test_read_file(s.file_name))) {
+      if (line.size() < 40 || line[0] == ';') continue;
+      const std::string move = line.substr(33, 2);
+      if (move == "SE" || move == "SL" || move == "XE" || move == "XL") ++moves[line[39]].first;
+      if (move == "PE" || move == "PL") ++moves[line[39]].second;
+    }
+    int work = 0;
+    for (const history_train_work& train : s.trains) {
+      const char digit = train.number == 10 ? '0' : static_cast<char>('0' + train.number);
+      EXPECT_EQ(train.setouts, moves[digit].first) << train.code;
+      EXPECT_EQ(train.pickups, moves[digit].second) << train.code;
+      work += train.setouts + train.pickups;
+    }
+    EXPECT_GT(work, 10);
+  }
+}
+
 TEST_F(history_test, AFileCrvntaCannotReadEndsTheHistoryWithItsWords) {
   std::string text = test_read_file("CRVNTA.1");
   for (int car = 0; car < 30; ++car) text += "BOXCAR  CWR   9" + std::to_string(100 + car) + "\r\n";

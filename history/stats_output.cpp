@@ -212,7 +212,8 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
   for (const history_session& s : history.sessions) {
     json trains = json::array();
     for (const history_train_work& t : s.trains)
-      trains.push_back({{"code", cp437_to_utf8(t.code)},
+      trains.push_back({{"number", t.number},
+                        {"code", cp437_to_utf8(t.code)},
                         {"name", cp437_to_utf8(t.name)},
                         {"setouts", t.setouts},
                         {"pickups", t.pickups}});

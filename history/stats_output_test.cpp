@@ -34,8 +34,10 @@ class stats_output_test : public history_test {
   void SetUp() override {
     history_test::SetUp();
     run_sessions(twelve_biases);
+    run_on_keys("\r\r\r", [] { run_menu_choice(2); });  // the newest session's lists kept
     std::string error;
     ASSERT_TRUE(history_read(".", 20, history, error)) << error;
+    ASSERT_TRUE(history.sessions.back().paperwork);
   }
   railroad_history history;
 };

@@ -414,6 +414,29 @@ bool file_seek(text_file& file, int64_t offset, device_fault& fault) {
   return true;
 }
 
+int64_t file_size(const text_file& file, device_fault& fault) {
+  const file_slot* f = slot_of(file);
+  struct stat st;
+  if (!f) return fail(fault, "", EBADF), -1;
+  if (::fstat(f->fd, &st) != 0) return fail(fault, f->dos_name, errno), -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t file_read_at(const text_file& file, int64_t offset, char* into, size_t count,
+                     device_fault& fault) {
+  const file_slot* f = slot_of(file);
+  if (!f || f->mode != file_mode::read) return fail(fault, f ? f->dos_name : "", EBADF), -1;
+  size_t got = 0;
+  while (got < count) {
+    ssize_t n = ::pread(f->fd, into + got, count - got, static_cast<off_t>(offset) + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(fault, f->dos_name, errno), -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(got);
+}
+
 bool file_write(text_file& file, std::string_view bytes, device_fault& fault) {
   file_slot* f = slot_of(file);
   if (!f || f->mode == file_mode::read || f->fd < 0)

@@ -46,6 +46,12 @@ read_result file_read_line(text_file& file, std::string& line, size_t keep, devi
 /// Byte offset of the next line to be read, for returning to it with file_seek.
 int64_t file_tell(const text_file& file);
 bool file_seek(text_file& file, int64_t offset, device_fault& fault);
+/// The file's length in bytes now, or -1 with `fault` set.
+int64_t file_size(const text_file& file, device_fault& fault);
+/// Reads up to `count` bytes from `offset` into `into`, without moving the line reader: the
+/// bytes read (fewer only at the file's end, 0 past it), or -1 with `fault` set.
+int64_t file_read_at(const text_file& file, int64_t offset, char* into, size_t count,
+                     device_fault& fault);
 
 bool file_write(text_file& file, std::string_view bytes, device_fault& fault);
 bool file_write_line(text_file& file, std::string_view line, device_fault& fault);

@@ -244,3 +244,7 @@ screen_scroll_hint screen_take_scroll_hint() {
 uint64_t screen_change_count() {
   return s.changes;
 }
+
+void screen_show() {
+  if (display* d = backend_display()) d->flush();
+}

@@ -100,3 +100,6 @@ struct screen_scroll_hint {
 screen_scroll_hint screen_take_scroll_hint();
 /// Counts every change of the grid or cursor; a display compares it with what it drew last.
 uint64_t screen_change_count();
+/// Draws the screen on the terminal now, as a key read does before it waits: for a program that
+/// shows its answer and then goes on working before it reads the next key.
+void screen_show();

@@ -14,13 +14,6 @@
 
 namespace {
 
-/// What the entered car numbers mean for the customer being corrected.
-enum entry_mode {
-  mode_all_cars = 0,        ///< the cars entered are all the cars standing there
-  mode_out_of_service = 1,  ///< the cars entered go onto the RIP track
-  mode_into_service = 2,    ///< the cars entered leave the RIP track for the yard pool
-};
-
 // Typing room: a code longer than three characters must still reach the lookup to be refused;
 // a car number has at most six characters, so a seventh cannot silently pick another car.
 constexpr size_t code_capacity = 5;
@@ -34,15 +27,6 @@ const char* const introduction[] = {
     "         You should have a current CUSTOMER STATUS REPORT with",
     "         your correct car numbers annotated on it.  ",
 };
-
-/// The first car, in table order, whose car number is the entry padded to six characters.
-int find_car_by_number(const std::string& entry) {
-  const std::string number = (entry + "      ").substr(0, 6);
-  for (int car = 1; car <= car_count; ++car) {
-    if (car_status_table[car].car_number == number) return car;
-  }
-  return 0;
-}
 
 /// Delivered to the customer (or put on the RIP track): a load standing at its consignee.
 void move_car_to_customer(int car, const std::string& customer_code) {
@@ -108,16 +92,16 @@ void relocate_customer_cars(const std::string& customer_code, int capacity) {
       screen_text("     car is NOT recognized! RE-DO", true);
       continue;
     }
-    if (mode == mode_into_service) {
-      empty_car_to_yard(car);
-      car_status_table[car].consignee = "---";
-      screen_text("     moved to the Yard empty pool", true);
-    } else if (car_mark[car] == 1) {
-      car_mark[car] = 0;
-      screen_text("     was already at this location", true);
-    } else {
-      move_car_to_customer(car, customer_code);
-      screen_text("     moved to this location", true);
+    switch (relocate_entered_car(car, customer_code, mode)) {
+      case relocate_outcome::moved_to_yard_pool:
+        screen_text("     moved to the Yard empty pool", true);
+        break;
+      case relocate_outcome::already_here:
+        screen_text("     was already at this location", true);
+        break;
+      case relocate_outcome::moved_here:
+        screen_text("     moved to this location", true);
+        break;
     }
     ++entry;
   }
@@ -125,7 +109,7 @@ void relocate_customer_cars(const std::string& customer_code, int capacity) {
   // Cars the table placed here that nobody found go back to the yard.
   if (mode == mode_all_cars) {
     for (int car = 1; car <= car_count; ++car) {
-      if (car_mark[car] == 1) empty_car_to_yard(car);
+      if (car_mark[car] == 1) relocate_not_found(car);
     }
   }
   for (int car = 1; car <= car_count; ++car) car_mark[car] = 0;
@@ -145,6 +129,32 @@ bool ask_correct_more_customers() {
 }
 
 }  // namespace
+
+int find_car_by_number(const std::string& entry) {
+  const std::string number = (entry + "      ").substr(0, 6);
+  for (int car = 1; car <= car_count; ++car) {
+    if (car_status_table[car].car_number == number) return car;
+  }
+  return 0;
+}
+
+relocate_outcome relocate_entered_car(int car, const std::string& customer_code, entry_mode mode) {
+  if (mode == mode_into_service) {
+    empty_car_to_yard(car);
+    car_status_table[car].consignee = "---";
+    return relocate_outcome::moved_to_yard_pool;
+  }
+  if (car_mark[car] == 1) {
+    car_mark[car] = 0;
+    return relocate_outcome::already_here;
+  }
+  move_car_to_customer(car, customer_code);
+  return relocate_outcome::moved_here;
+}
+
+void relocate_not_found(int car) {
+  empty_car_to_yard(car);
+}
 
 void relocate_cars_by_car_number() {
   clear_text_window();

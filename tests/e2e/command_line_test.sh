@@ -56,8 +56,9 @@ if [ -x "$build/crvnta-crew" ]; then
   p=crvnta-crew
   unknown() { echo "$p: unknown argument \"$1\"; \"$p --help\" shows the usage"; }
   check $p 0 "$p $version" "" --version
-  check $p 0 "Usage: $p [--listen ADDRESS:PORT]" "" --help
-  check $p 0 "Usage: $p [--listen ADDRESS:PORT]" "" --listen 0.0.0.0:8080 --help
+  check $p 0 "Usage: $p [--listen ADDRESS:PORT] [--reports]" "" --help
+  check $p 0 "Usage: $p [--listen ADDRESS:PORT] [--reports]" "" --listen 0.0.0.0:8080 --help
+  check $p 0 "Usage: $p [--listen ADDRESS:PORT] [--reports]" "" --reports --help
   check $p 2 "" "$(unknown -h)" -h
   check $p 2 "" "$(unknown extra)" --listen 127.0.0.1:0 extra
   check $p 2 "" "$p: \"--listen\" needs ADDRESS:PORT; \"$p --help\" shows the usage" --listen
@@ -71,6 +72,7 @@ hint="\"$p --help\" shows the usage"
 check $p 0 "$p $version" "" --version
 check $p 0 "Usage: $p COMMAND [OPTIONS]" "" --help
 check $p 0 "Usage: $p COMMAND [OPTIONS]" "" export --help
+check $p 2 "" "$p: apply-reports: unknown argument \"--force\"; $hint" apply-reports --force
 check $p 2 "" "$p: a command is missing; $hint"
 check $p 2 "" "$p: unknown command \"transmogrify\"; $hint" transmogrify
 check $p 2 "" "$p: unknown command \"-h\"; $hint" -h

@@ -2,13 +2,18 @@
 // line k + FILECOUNT - 400. INFILE always stands just after the last line the buffer read, so a
 // forward move reads on sequentially. A backward move seeks to where its 300-line step began,
 // found in an index recorded on the way forward, instead of reading from the top again.
+// End and the search do not read their way through the chapter line by line: they walk over its
+// bytes (platform/line_scan.h), recording the same index, and the buffer is then loaded just as
+// the line-by-line walk would have left it (buffer_place).
 #include "velloma/chapter/buffer.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/line_scan.h"
 #include "velloma/chapter/book.h"
 #include "velloma/chapter/status_bar.h"
 #include "velloma/music/music.h"
@@ -65,7 +70,87 @@ void chapter_seek(int64_t n) {
   }
 }
 
+// Moves the buffer 300 lines forward (GETMORE); keys typed meanwhile are dropped when `discard`.
+void move_forward(bool discard) {
+  if (!MORE) return;
+  LESS = true;
+  DC = static_cast<int16_t>(DC - step_lines);
+  FILECOUNT += step_lines;
+  for (int k = 1; k <= buffer_lines - step_lines; ++k) THING[k] = THING[k + step_lines].str();
+  for (int k = buffer_lines - step_lines + 1; k <= buffer_lines; ++k) {
+    if (!chapter_read(&THING[k])) {
+      MORE = false;
+      LIMIT = static_cast<int16_t>(k - 1);
+      for (int rest = k; rest <= buffer_lines; ++rest) THING[rest] = "";
+      MENUBAR();
+      if (discard) key_discard();
+      return;
+    }
+  }
+  MORE = true;
+  if (discard) key_discard();
+}
+
+// Fills the buffer from chapter line 300 `step` + 1 on, with the state a walk forward reaching
+// it leaves: what GETFIRST leaves for step 0, what GETMORE leaves after its step-th move.
+void chapter_load(int64_t step) {
+  chapter_seek(step * step_lines);
+  int count = 0;
+  while (count < buffer_lines && chapter_read(&THING[count + 1])) ++count;
+  for (int rest = count + 1; rest <= buffer_lines; ++rest) THING[rest] = "";
+  LESS = step > 0;
+  MORE = count == buffer_lines;
+  LIMIT = MORE ? no_limit : static_cast<int16_t>(count);
+  FILECOUNT = step > 0 || MORE ? step * step_lines + buffer_lines : count;
+}
+
+line_walk recording_walk() {
+  line_walk walk;
+  walk.mark_every = step_lines;
+  walk.marks = &step_starts;
+  return walk;
+}
+
 }  // namespace
+
+line_walk buffer_walk_from_start() {
+  return recording_walk();
+}
+
+line_walk buffer_walk_from_here() {
+  line_walk walk = recording_walk();
+  walk.offset = file_tell(INFILE);
+  walk.lines = lines_read;
+  return walk;
+}
+
+walk_stop buffer_walk_on(line_walk& walk) {
+  device_fault fault;
+  return line_walk_on(INFILE, walk, std::numeric_limits<int64_t>::max(), fault);
+}
+
+// The walk moves at chapter lines 376, 676, ...: the last move but one is loaded, and the last
+// made as that walk makes it, for it may find the chapter's end.
+void buffer_place(int64_t line, bool discard) {
+  const int64_t moves = line > buffer_forward_edge ? (line - 76) / step_lines : 0;
+  const int64_t loaded = moves > 0 ? moves - 1 : 0;
+  chapter_load(loaded);
+  DC = static_cast<int16_t>(line - loaded * step_lines);
+  if (DC > buffer_forward_edge) move_forward(discard);
+}
+
+bool buffer_last_lines(int count) {
+  int found = count;
+  int64_t start = 0;
+  device_fault fault;
+  if (!line_starts_back(INFILE, found, start, fault) || found < count) return false;
+  file_seek(INFILE, start, fault);
+  for (int k = 1; k <= count; ++k) {
+    file_read_line(INFILE, line_scratch, pstring<80>::capacity, fault);
+    THING[k].text.swap(line_scratch);
+  }
+  return true;
+}
 
 void buffer_reset() {
   for (auto& line : THING) line = "";
@@ -122,22 +207,7 @@ void FIRSTDISPLAY() {
 }
 
 void GETMORE() {
-  if (!MORE) return;
-  LESS = true;
-  DC = static_cast<int16_t>(DC - step_lines);
-  FILECOUNT += step_lines;
-  for (int k = 1; k <= buffer_lines - step_lines; ++k) THING[k] = THING[k + step_lines].str();
-  for (int k = buffer_lines - step_lines + 1; k <= buffer_lines; ++k) {
-    if (!chapter_read(&THING[k])) {
-      MORE = false;
-      LIMIT = static_cast<int16_t>(k - 1);
-      MENUBAR();
-      key_discard();
-      return;
-    }
-  }
-  MORE = true;
-  key_discard();
+  move_forward(true);
 }
 
 void GETLESS() {

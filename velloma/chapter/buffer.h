@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/line_scan.h"
 #include "velloma/toolkit/pstring.h"
 
 inline constexpr int buffer_lines = 400;
@@ -35,6 +36,22 @@ void FIRSTDISPLAY();
 /// Buffer line THING[index] from column 1 of row `row` of the current window. Each row is
 /// placed by itself, so a full-width line never pushes the next one down. Reads THING.
 void put_row(int row, int index);
+/// A walk over the chapter from its first line, and one from just after the last line the
+/// buffer read; both record, as they pass them, where the buffer's 300-line steps begin.
+line_walk buffer_walk_from_start();
+line_walk buffer_walk_from_here();
+/// Walks on over the chapter until its end or the walk's text (line_walk_on on INFILE); a read
+/// error ends the walk where it stands.
+walk_stop buffer_walk_on(line_walk& walk);
+/// Loads the buffer as the walk forward through the chapter, line by line, leaves it when DC
+/// reaches chapter line `line` (a GETMORE at each line 375 passed; keys typed meanwhile
+/// dropped when `discard`). A walk from above must have passed the lines up to `line`.
+void buffer_place(int64_t line, bool discard);
+/// The chapter's last `count` lines, read back from the file's end, into THING[1] to
+/// THING[count], to be shown until the buffer is placed again; false when they are not found
+/// that way (fewer lines, or a code 26 among them), THING then unchanged. It moves INFILE:
+/// take a walk from here before.
+bool buffer_last_lines(int count);
 /// Puts INFILE back after the last line the buffer read, after someone else read the file.
 void buffer_file_restore();
 /// Start values of the buffer and its place in the chapter (program start; the tests).

@@ -1,5 +1,6 @@
-// The search walks the chapter buffer from the chapter's first line, moving the buffer forward
-// as it goes; DC is the line being searched. A hit fills the whole screen: up to ten lines
+// The search walks the chapter from its first line to each line that holds the text, passing
+// over the bytes between, and places the buffer there as a walk line by line would have moved
+// it; DC is the line being searched. A hit fills the whole screen: up to ten lines
 // above the matching line, the line itself in swapped colours, the lines after it down to row
 // 24, and the prompt on row 25.
 #include "velloma/chapter/search.h"
@@ -123,40 +124,59 @@ void SUBSEARCH() {
   }
 }
 
+namespace {
+
+// The places of the text in buffer line DC, from left to right, each shown on the hit screen;
+// false when the user ends the search at one. `rare` is the place in the text of its rarest byte.
+bool search_line(const std::string& text, size_t rare) {
+  const size_t m = text.size();
+  // The rare byte as it may stand in a line: a letter in either case.
+  const char forms[2] = {text[rare], lowered(text[rare])};
+  const int form_count = forms[1] != forms[0] ? 2 : 1;
+  // The buffer does not move while a hit is shown, so `line` holds on.
+  const std::string& line = THING[DC].str();
+  if (line.size() < m) return true;
+  const char* data = line.data();
+  // The rare byte of a match stands in [from, to).
+  const char* from = data + rare;
+  const char* to = data + (line.size() - m) + rare + 1;
+  const char* next[2] = {find_byte(from, to, forms[0]),
+                         form_count > 1 ? find_byte(from, to, forms[1]) : nullptr};
+  while (next[0] != nullptr || next[1] != nullptr) {
+    // Places in increasing order: the nearer of the two forms first.
+    const int k = next[1] == nullptr || (next[0] != nullptr && next[0] < next[1]) ? 0 : 1;
+    const char* at = next[k] - rare;
+    next[k] = find_byte(next[k] + 1, to, forms[k]);
+    if (!text_at(at, text)) continue;
+    HOLD = static_cast<int16_t>(at - data + 1);
+    CAPITALELEMENT = raised(*at);
+    SUBSEARCH();
+    if (FOUND && !show_hit()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CHECKFORMATCH() {
   DC = 1;
   const std::string& text = SEARCHSTR.str();
-  const size_t m = text.size(), rare = rarest_place(text);
-  // The rare byte as it may stand in a line: a letter in either case.
-  const char forms[2] = {text.empty() ? '\0' : text[rare],
-                         text.empty() ? '\0' : lowered(text[rare])};
-  const int form_count = forms[1] != forms[0] ? 2 : 1;
-  while (DC <= LIMIT) {
-    // The buffer does not move while a hit is shown, so `line` holds on. An empty search text
-    // matches nowhere.
-    const std::string& line = THING[DC].str();
-    if (m > 0 && line.size() >= m) {
-      const char* data = line.data();
-      // The rare byte of a match stands in [from, to).
-      const char* from = data + rare;
-      const char* to = data + (line.size() - m) + rare + 1;
-      const char* next[2] = {find_byte(from, to, forms[0]),
-                             form_count > 1 ? find_byte(from, to, forms[1]) : nullptr};
-      while (next[0] != nullptr || next[1] != nullptr) {
-        // Places in increasing order: the nearer of the two forms first.
-        const int k = next[1] == nullptr || (next[0] != nullptr && next[0] < next[1]) ? 0 : 1;
-        const char* at = next[k] - rare;
-        next[k] = find_byte(next[k] + 1, to, forms[k]);
-        if (!text_at(at, text)) continue;
-        HOLD = static_cast<int16_t>(at - data + 1);
-        CAPITALELEMENT = raised(*at);
-        SUBSEARCH();
-        if (FOUND && !show_hit()) return;
-      }
-    }
-    ++DC;
-    if (DC > buffer_forward_edge) GETMORE();
+  // The walk passes over the chapter's bytes to each line that holds the text in what the
+  // buffer keeps of it (its first 80 characters); the buffer is then placed as the walk line by
+  // line would have left it, and the places in that line are shown one by one. An empty text
+  // matches nowhere: the walk only counts the lines.
+  line_walk walk = buffer_walk_from_start();
+  walk.text = text;
+  walk.within = pstring<80>::capacity;
+  walk.rare_at = rarest_place(text);
+  // A read error ends the walk, and the chapter for the search, where it stands.
+  while (buffer_walk_on(walk) == walk_stop::found) {
+    buffer_place(walk.lines, true);
+    if (!search_line(text, walk.rare_at)) return;
   }
+  // Past the chapter's last line, with the buffer holding its last part.
+  buffer_place(walk.lines, true);
+  DC = static_cast<int16_t>(LIMIT + 1);
 
   CLRSCR();
   WINDOW(1, 25, 80, 25);

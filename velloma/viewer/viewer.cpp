@@ -1,5 +1,6 @@
 // The chapter viewer. The text area is rows 1-24 in the reading colours, showing the buffer
-// line DC on its bottom row; the status bar is row 25. Each key runs through the key tables.
+// line DC on its bottom row; the status bar is row 25. Each key runs through the key tables. End
+// reads the last screen back from the chapter's end rather than walking there line by line.
 #include "velloma/viewer/viewer.h"
 
 #include <string>
@@ -145,11 +146,32 @@ void chapter_start() {
   GETFIRST();
   DC = text_rows;
 }
+// End on a chapter that goes on past the buffer: its last screen is read back from the file's
+// end and shown at once; the chapter's lines are then counted at the speed of a scan, and the
+// buffer placed as the walk to the end leaves it, which shows the same screen (unless a code 26
+// earlier in the file ends the chapter sooner: the next redraw shows that end). Keys typed
+// before the screen was shown are dropped, as a move drops them; those typed after it wait.
+// False when the last screen cannot be found from the end: the walk then goes line by line.
+bool end_from_the_file_end() {
+  line_walk walk = buffer_walk_from_here();
+  if (!buffer_last_lines(text_rows)) return false;
+  DC = LIMIT = text_rows;
+  MENUBAR();
+  DOSOMETHING();  // the cursor after the bottom line, as the viewer leaves it
+  key_discard();
+  screen_show();
+  buffer_walk_on(walk);
+  buffer_place(walk.lines, false);
+  return true;
+}
+
 void chapter_end() {
   WAIT();
-  while (DC < LIMIT) {
-    ++DC;
-    if (DC > buffer_forward_edge) GETMORE();
+  if (!MORE || !end_from_the_file_end()) {
+    while (DC < LIMIT) {
+      ++DC;
+      if (DC > buffer_forward_edge) GETMORE();
+    }
   }
   MENUBAR();
 }
