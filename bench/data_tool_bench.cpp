@@ -42,9 +42,9 @@ double run_ms(const std::string& program, const std::vector<std::string>& args) 
   const double start = now_ms();
   pid_t pid = 0;
   int status = 0;
-  const bool ok = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
-                  waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-                  WEXITSTATUS(status) == 0;
+  const bool ok =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
+      waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   const double ms = now_ms() - start;
   posix_spawn_file_actions_destroy(&actions);
   return ok ? ms : -1;
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string program = fs::absolute(std::string(argv[1]) + "/crvnta-data").string();
-  const fs::path folder = fs::temp_directory_path() / ("data_tool_bench." + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("data_tool_bench." + std::to_string(getpid()));
   fs::create_directories(folder);
   fs::current_path(folder);
   write_made_up_railroad(7, {40, 200, 120});
