@@ -61,8 +61,10 @@ bool parse_csv(const std::string& document, const std::string& bytes, csv_rows& 
   bool ok = taken == text.size();
   if (ok && csv_fini(&parser, end_field, end_row, &rows) != 0) ok = false;
   if (!ok) {
+    const int err = csv_error(&parser);
     problems.push_back({document, static_cast<int>(rows.rows.size()) + 1, "", "",
-                        std::string("not a CSV file here: ") + csv_strerror(csv_error(&parser))});
+                        err == CSV_EPARSE ? "not CSV here: a double quote out of place"
+                                          : std::string("not CSV here: ") + csv_strerror(err)});
   }
   csv_free(&parser);
   return ok;
