@@ -86,8 +86,12 @@ bench: depends-test build
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# The formatting, then the two checks of tests/checks/: no #include with "..", and no header or
+# README naming a file that does not exist.
 format-check: | depends-test
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	bash tests/checks/includes.sh
+	python3 tests/checks/names.py
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -38,6 +38,25 @@ h2.ruled .fill { flex: 1; min-width: 0; overflow: hidden; }
 .car .tick:checked + .entry { color: #8a8a8a; }
 .detail { color: #333; }
 hr { border: 0; border-top: 2px dashed #999; margin: 0.8rem 0; }
+main.cards { padding-left: 0.5rem; padding-right: 0.5rem; }
+main.cards nav { line-height: 1.8; }
+.train-name { font-size: 1.25rem; margin: 1.2rem 0 0.2rem; }
+.order { margin: 0.3rem 0 0.4rem; }
+.reverse { font: inherit; font-size: 1rem; padding: 0.45rem 0.8rem; color: #111;
+  background: #f0ede2; border: 1px solid #888; border-radius: 0.4rem; }
+.reverse[aria-pressed="true"] { background: #d8e4f5; }
+.station-name { font-size: 1.15rem; margin: 0.9rem 0 0.1rem; padding: 0.25rem 0.5rem;
+  background: #e4e0d0; overflow-wrap: anywhere; }
+.work { font-size: 0.85rem; font-weight: bold; margin: 0.5rem 0 0; color: #555;
+  text-transform: uppercase; letter-spacing: 0.05em; }
+.card { display: flex; flex-wrap: wrap; align-items: baseline; column-gap: 0.6rem;
+  row-gap: 0.1rem; padding: 0.45rem 0; border-bottom: 1px solid #ddd; cursor: pointer; }
+.card .tick { flex: none; width: 1.5rem; height: 1.5rem; margin: 0; align-self: center; }
+.card .part { flex: 0 1 auto; min-width: 0; overflow-wrap: anywhere; }
+.card .ident { font-weight: bold; }
+.card .waybill { font-size: 0.8rem; color: #555; }
+.card .tick:checked ~ .part { color: #8a8a8a; }
+.no-work { color: #555; }
 .status { font-family: sans-serif; font-size: 16px; margin: 0.25rem 0; padding: 0.4rem 0.6rem;
   background: #e8f0e0; }
 .status:empty { display: none; }
@@ -103,7 +122,6 @@ table.traffic td.none { color: #c0392b; font-weight: bold; }
 const std::string_view crew_script = R"js("use strict";
 (function () {
   var body = document.body;
-  var page = body.getAttribute("data-page") || "";
   var etag = body.getAttribute("data-etag") || "";
   var session = body.getAttribute("data-session") || "";
   var train = body.getAttribute("data-train") || "";
@@ -144,13 +162,25 @@ const std::string_view crew_script = R"js("use strict";
     statusBar.className = "status" + (bad ? " bad" : "");
   }
 
-  // Without the write side a tick lives in this browser, as the pages always kept it.
+  // Without the write side a tick lives in this browser, as the pages always kept it, under
+  // its box's name: a car of the session where the list has its records, so the car's box on
+  // every page of the session shows it, or a line of one page where the list is text alone.
+  function showLocalTicks() {
+    Array.prototype.forEach.call(boxes, function (box) {
+      box.checked = stored("crew-tick " + box.getAttribute("data-tick")) === "1";
+    });
+  }
   function localTicks() {
     Array.prototype.forEach.call(boxes, function (box) {
-      var key = "crew-tick " + page + " " + box.getAttribute("data-entry");
-      box.checked = stored(key) === "1";
-      box.addEventListener("change", function () { store(key, box.checked ? "1" : ""); });
+      box.addEventListener("change", function () {
+        store("crew-tick " + box.getAttribute("data-tick"), box.checked ? "1" : "");
+        showLocalTicks();  // the same car elsewhere on this page
+      });
     });
+    showLocalTicks();
+    // A tick made on another page of this browser while this one is open, or before going back.
+    window.addEventListener("storage", showLocalTicks);
+    window.addEventListener("pageshow", showLocalTicks);
   }
 
   function phoneName() { return stored(nameKey) || ""; }
@@ -262,7 +292,7 @@ const std::string_view crew_script = R"js("use strict";
     label.parentNode.insertBefore(holder, label.nextSibling);
     box.floorShown = shown;
     box.byShown = element("span", "by");
-    label.querySelector(".entry").appendChild(box.byShown);
+    (label.querySelector(".entry") || label).appendChild(box.byShown);
   }
 
   // The state bar of a train's page.
@@ -403,6 +433,30 @@ const std::string_view crew_script = R"js("use strict";
     request.send();
   }
   if (session) poll(); else localTicks();
+
+  // The stations of a train, in the location file's order or turned round; the choice is kept
+  // per train in this browser.
+  Array.prototype.forEach.call(document.querySelectorAll("button.reverse"), function (button) {
+    var key = "crew-reversed " + button.getAttribute("data-train");
+    var stations = document.getElementById(button.getAttribute("aria-controls"));
+    if (!stations) return;
+    function arrange(reversed) {
+      var wanted = reversed ? "reversed" : "file";
+      if (stations.getAttribute("data-order") !== wanted) {
+        var stops = Array.prototype.slice.call(stations.children).reverse();
+        stops.forEach(function (stop) { stations.appendChild(stop); });
+        stations.setAttribute("data-order", wanted);
+      }
+      button.setAttribute("aria-pressed", reversed ? "true" : "false");
+    }
+    arrange(stored(key) === "1");
+    button.hidden = false;
+    button.addEventListener("click", function () {
+      var reversed = stations.getAttribute("data-order") !== "reversed";
+      store(key, reversed ? "1" : "");
+      arrange(reversed);
+    });
+  });
 
   // A changed ETag means the kept paperwork changed: show it as it is now.
   function pollPage() {

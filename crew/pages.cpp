@@ -3,9 +3,11 @@
 // entry with its tick box, so a long entry wraps under itself on a narrow phone.
 #include "crew/pages.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "crew/assets.h"
+#include "crew/journal/journal.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -133,7 +135,15 @@ void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
   reply.body = std::move(html);
 }
 
-void render_lines(const std::vector<list_line>& lines, std::string& html) {
+// A tick belongs to the car in its session: the same car ticked on one page is ticked on every
+// page of the session that shows it. A car entry read from text alone has no car to name, so
+// its tick belongs to its line on that page.
+std::string car_tick(const session& s, const std::string& car) {
+  return html_text("session " + std::to_string(s.number) + " " + s.date + " car " + car);
+}
+
+void render_lines(const session& s, const std::string& key, const std::vector<list_line>& lines,
+                  std::string& html) {
   bool in_entry = false;
   auto close_entry = [&] {
     if (in_entry) html += "</span></label>\n";
@@ -144,8 +154,9 @@ void render_lines(const std::vector<list_line>& lines, std::string& html) {
     switch (line.role) {
       case line_role::car_entry:
         close_entry();
-        html += "<label class=\"car\"><input type=\"checkbox\" class=\"tick\" data-entry=\"" +
-                text + "\" data-car=\"" + html_utf8(car_entry_key(line.text)) +
+        html += "<label class=\"car\"><input type=\"checkbox\" class=\"tick\" data-tick=\"" +
+                (line.car.empty() ? key + " " + text : car_tick(s, line.car)) + "\" data-car=\"" +
+                html_utf8(car_entry_key(line.text)) +
                 "\"><span class=\"entry\"><span class=\"line\">" + text + "</span>";
         in_entry = true;
         break;
@@ -195,7 +206,144 @@ void render_list(const catalogue& pages, const session& s, const std::string& ad
   std::string html = page_start(pages, title, key, "list", extra);
   html += newer_notice(pages, s);
   html += "<nav><a href=\"" + session_address(s) + "\">" + session_label(s) + "</a></nav>\n";
-  render_lines(lines, html);
+  render_lines(s, key, lines, html);
+  html += page_end;
+  reply.body = std::move(html);
+}
+
+// ---- From the records: a train's work stop by stop ----
+
+const char* const work_titles[] = {"Set out", "Pick up", "Interchange"};  // by car_role
+const car_role work_order[] = {car_role::set_out, car_role::interchange, car_role::pick_up};
+
+// Where the crew does a car's work: the customer a set-out or an interchange car goes to, the
+// one a pick-up comes from; the other end where the records lack that one.
+struct work_place {
+  const paperwork_customer* customer = nullptr;
+  const char* direction = "";
+};
+
+work_place work_place_of(const paperwork_car& car) {
+  const bool picked_up = car.role == car_role::pick_up;
+  const std::optional<paperwork_customer>& near = picked_up ? car.from : car.to;
+  const std::optional<paperwork_customer>& far = picked_up ? car.to : car.from;
+  if (near) return {&*near, picked_up ? "from" : "to"};
+  if (far) return {&*far, picked_up ? "to" : "from"};
+  return {};
+}
+
+// A car as a card: the car, its load or "empty", the customer with the direction, the waybill.
+// The card wraps between its parts, never inside one.
+void render_card(const session& s, const paperwork_car& car, std::string& html) {
+  auto part = [&](const char* kind, const std::string& text) {
+    html += "<span class=\"part ";
+    html += kind;
+    html += "\">" + html_text(text) + "</span>";
+  };
+  html += "<label class=\"card\"><input type=\"checkbox\" class=\"tick\" data-tick=\"" +
+          car_tick(s, paperwork_car_key(car)) + "\" data-car=\"" +
+          html_utf8(journal_car_key(car.reporting_marks, car.car_number)) + "\">";
+  part("ident", paperwork_car_words(car));
+  part("lading", !car.load ? "empty" : car.commodity.empty() ? "load" : car.commodity);
+  const work_place place = work_place_of(car);
+  if (place.customer) {
+    std::string customer = std::string(place.direction) + " " + place.customer->code;
+    if (!place.customer->name.empty()) customer += " " + place.customer->name;
+    part("customer", customer);
+  }
+  if (car.waybill > 0) part("waybill", "WB# " + std::to_string(car.waybill));
+  html += "</label>\n";
+}
+
+// One train's cars under a heading per station, in the location file's order (places it does
+// not list after them), each station's set-outs before its pick-ups; and the control that turns
+// the order round for this train.
+void render_stations(const session& s, const paperwork_document& records, size_t part,
+                     std::string& html) {
+  struct stop {
+    std::string station;
+    std::vector<const paperwork_car*> cars;
+  };
+  std::vector<stop> stops;
+  for (const std::string& station : records.stations) stops.push_back({station, {}});
+  for (const paperwork_line& line : records.parts[part].lines) {
+    if (!line.car) continue;
+    const work_place place = work_place_of(*line.car);
+    const std::string station = place.customer ? place.customer->station : std::string();
+    auto at = std::find_if(stops.begin(), stops.end(),
+                           [&](const stop& known) { return known.station == station; });
+    if (at == stops.end()) at = stops.insert(stops.end(), {station, {}});
+    at->cars.push_back(&*line.car);
+  }
+  std::erase_if(stops, [](const stop& empty) { return empty.cars.empty(); });
+  if (stops.empty()) {
+    html += "<p class=\"no-work\">No cars.</p>\n";
+    return;
+  }
+  const std::string id = "stations-" + std::to_string(part);
+  const std::string train = records.parts[part].train ? records.parts[part].train->code : "";
+  if (stops.size() > 1) {
+    html += "<p class=\"order\"><button type=\"button\" class=\"reverse\" data-train=\"" +
+            html_text(train) + "\" aria-controls=\"" + id +
+            "\" aria-pressed=\"false\" hidden>Reverse the stations</button></p>\n";
+  }
+  html += "<div class=\"stations\" id=\"" + id + "\" data-order=\"file\">\n";
+  for (const stop& at : stops) {
+    html += "<section class=\"station\">\n<h2 class=\"station-name\">" +
+            (at.station.empty() ? std::string("Other places") : html_text(at.station)) + "</h2>\n";
+    for (car_role role : work_order) {
+      bool titled = false;
+      for (const paperwork_car* car : at.cars) {
+        if (car->role != role) continue;
+        if (!titled)
+          html +=
+              "<h3 class=\"work\">" + std::string(work_titles[static_cast<int>(role)]) + "</h3>\n";
+        titled = true;
+        render_card(s, *car, html);
+      }
+    }
+    html += "</section>\n";
+  }
+  html += "</div>\n";
+}
+
+std::string train_heading(const paperwork_train& train) {
+  return html_text(train.code) + (train.name.empty() ? "" : " \xC2\xB7 " + html_text(train.name));
+}
+
+// The page of one train's work, or of a whole list's trains (the switchlist, the wheeler
+// lists), with a link to the lines as printed.
+void render_work(const catalogue& pages, const session& s, const std::string& address,
+                 const std::string& title, const kept_list& list, int only_part,
+                 crew_reply& reply) {
+  std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+  std::string extra = session_attribute(s);
+  if (only_part >= 0)
+    extra += " data-train=\"" +
+             html_text(list.records->parts[static_cast<size_t>(only_part)].train->code) + "\"";
+  std::string html = page_start(pages, title, key, "cards", extra);
+  html += newer_notice(pages, s);
+  html += "<nav><a href=\"" + session_address(s) + "\">" + session_label(s) +
+          "</a> \xC2\xB7 <a href=\"" + address + "/printed\">as printed</a></nav>\n";
+  const paperwork_document& records = *list.records;
+  if (only_part >= 0) {
+    html +=
+        "<h1>" + train_heading(*records.parts[static_cast<size_t>(only_part)].train) + "</h1>\n";
+    render_stations(s, records, static_cast<size_t>(only_part), html);
+  } else {
+    html += "<h1>" + std::string(list_kind_title(list.kind)) + "</h1>\n";
+    for (size_t part = 0; part < records.parts.size(); ++part) {
+      if (!records.parts[part].train) continue;
+      std::string heading = train_heading(*records.parts[part].train);
+      for (size_t i = 0; i < list.trains.size(); ++i) {
+        if (list.trains[i].part == static_cast<int>(part))
+          heading = "<a href=\"" + train_address(s, i) + "\">" + heading + "</a>";
+      }
+      html += "<section class=\"train\">\n<h2 class=\"train-name\">" + heading + "</h2>\n";
+      render_stations(s, records, part, html);
+      html += "</section>\n";
+    }
+  }
   html += page_end;
   reply.body = std::move(html);
 }
@@ -288,6 +436,15 @@ void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply)
   std::string_view what = rest.substr(slash + 1);
   std::string address(path);
 
+  // Where a list has its records, its page shows the work and ".../printed" the lines as
+  // printed; a list kept as text alone shows its lines at both.
+  constexpr std::string_view printed_suffix = "/printed";
+  const bool printed = what.size() > printed_suffix.size() &&
+                       what.substr(what.size() - printed_suffix.size()) == printed_suffix;
+  if (printed) what.remove_suffix(printed_suffix.size());
+  const std::string shown =
+      printed ? address.substr(0, address.size() - printed_suffix.size()) : address;
+
   constexpr std::string_view train_prefix = "train/";
   if (what.substr(0, train_prefix.size()) == train_prefix) {
     const kept_list* wheelers = s->find(list_kind::wheelers);
@@ -296,12 +453,17 @@ void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply)
       return not_found(reply);
     const train_list& train = wheelers->trains[static_cast<size_t>(index) - 1];
     std::string title = html_text(train.code) + " wheeler list \xC2\xB7 " + session_label(*s);
+    if (!printed && wheelers->records && train.part >= 0)
+      return render_work(pages, *s, shown, title, *wheelers, train.part, reply);
     return render_list(pages, *s, address, title, train.lines, reply, train.code);
   }
   for (const kept_list& list : s->lists) {
     if (what == list_kind_slug(list.kind)) {
       std::string title =
           std::string(list_kind_title(list.kind)) + " \xC2\xB7 " + session_label(*s);
+      const bool work = list.kind == list_kind::switchlist || list.kind == list_kind::wheelers;
+      if (!printed && work && list.records)
+        return render_work(pages, *s, shown, title, list, -1, reply);
       return render_list(pages, *s, address, title, list.lines, reply);
     }
   }

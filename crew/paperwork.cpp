@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "crew/journal/journal.h"
+#include "paperwork/paperwork_json.h"
 
 namespace {
 
@@ -87,11 +88,28 @@ int digits_value(std::string_view text) {
   return value;
 }
 
-// NAME-N.TXT or NAME-N-K.TXT, NAME of letters: the session N and the copy K (1 without).
+// The extension of a kept file: ".TXT" for its text, ".json" for its records (either in any
+// case); empty for any other name.
+std::string_view kept_extension(std::string_view name) {
+  for (std::string_view extension : {std::string_view(".TXT"), std::string_view(".json")}) {
+    if (name.size() >= extension.size() &&
+        strcasecmp(std::string(name.substr(name.size() - extension.size())).c_str(),
+                   std::string(extension).c_str()) == 0)
+      return extension;
+  }
+  return {};
+}
+
+bool is_records_name(std::string_view name) {
+  return kept_extension(name) == ".json";
+}
+
+// NAME-N.TXT or NAME-N-K.TXT (or .json), NAME of letters: the session N and the copy K (1
+// without).
 bool split_kept_name(std::string_view name, int& session_number, int& copy) {
-  if (name.size() < 4 || strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".TXT"))
-    return false;
-  std::string_view stem = name.substr(0, name.size() - 4);
+  const std::string_view extension = kept_extension(name);
+  if (extension.empty()) return false;
+  std::string_view stem = name.substr(0, name.size() - extension.size());
   size_t dash = stem.find('-');
   if (dash == 0 || dash == std::string_view::npos) return false;
   for (char c : stem.substr(0, dash)) {
@@ -344,6 +362,68 @@ bool paperwork_parse(std::string_view bytes, kept_list& list) {
   return true;
 }
 
+namespace {
+
+// What a printed row of a line of the records is on the page.
+line_role role_of_row(const paperwork_line& line, size_t row) {
+  switch (line.role) {
+    case paperwork_role::railroad:
+    case paperwork_role::title:
+      return line_role::title;
+    case paperwork_role::train:
+    case paperwork_role::station:
+      return line_role::heading;
+    case paperwork_role::section:
+      return line.printed[row].empty() ? line_role::text : line_role::heading;
+    case paperwork_role::car:
+      return row == 0 ? line_role::car_entry : line_role::car_detail;
+    case paperwork_role::rule:
+      return line_role::rule;
+    case paperwork_role::date:
+    case paperwork_role::blank:
+    case paperwork_role::columns:
+    case paperwork_role::customer:
+    case paperwork_role::text:
+      break;
+  }
+  return line_role::text;
+}
+
+}  // namespace
+
+bool paperwork_parse_records(std::string_view json, kept_list& list, std::string& why) {
+  auto records = std::make_shared<paperwork_document>();
+  if (!paperwork_from_json(json, *records, why)) {
+    why = "its records cannot be read: " + why;
+    return false;
+  }
+  list.kind = records->kind;
+  list.lines.clear();
+  list.trains.clear();
+  for (size_t p = 0; p < records->parts.size(); ++p) {
+    const paperwork_part& part = records->parts[p];
+    train_list* train = nullptr;
+    if (records->kind == job_kind::wheelers && part.train) {
+      train = &list.trains.emplace_back();
+      train->code = part.train->code;
+      train->name = part.train->name;
+      train->part = static_cast<int>(p);
+    }
+    for (const paperwork_line& line : part.lines) {
+      for (size_t row = 0; row < line.printed.size(); ++row) {
+        list_line printed{role_of_row(line, row), line.printed[row], {}};
+        if (line.car && row == 0) printed.car = paperwork_car_key(*line.car);
+        if (train) train->lines.push_back(printed);
+        list.lines.push_back(std::move(printed));
+      }
+      if (train && line.car)
+        ++(line.car->role == car_role::pick_up ? train->pickups : train->setouts);
+    }
+  }
+  list.records = std::move(records);
+  return true;
+}
+
 std::string paperwork_folder_of(const std::string& railroad_folder) {
   constexpr const char* name = "PAPERWORK";
   struct stat st {};
@@ -377,7 +457,12 @@ catalogue paperwork_read(const std::string& folder) {
       result.left_out.push_back({file.name, why});
       continue;
     }
-    if (!paperwork_parse(bytes, list)) {
+    if (is_records_name(file.name)) {
+      if (!paperwork_parse_records(bytes, list, why)) {
+        result.left_out.push_back({file.name, why});
+        continue;
+      }
+    } else if (!paperwork_parse(bytes, list)) {
       result.left_out.push_back({file.name, "not a list crvnta prints"});
       continue;
     }
@@ -397,16 +482,25 @@ catalogue paperwork_read(const std::string& folder) {
     if (same == at->lists.end()) {
       at->lists.push_back(std::move(list));
     } else {
-      // The later print of the same list stands: the higher copy number, else the newer file.
+      // The later print of the same list stands: the higher copy number; of one print its
+      // records rather than its text; else the newer file.
       int old_copy = paperwork_copy_of(same->file_name), new_copy = paperwork_copy_of(file.name);
-      if (new_copy > old_copy || (new_copy == old_copy && file.modified_ns > same->modified_ns))
-        *same = std::move(list);
+      const bool new_records = list.records != nullptr, old_records = same->records != nullptr;
+      const bool later = new_copy != old_copy         ? new_copy > old_copy
+                         : new_records != old_records ? new_records
+                                                      : file.modified_ns > same->modified_ns;
+      if (later) *same = std::move(list);
     }
   }
   for (session& s : result.sessions) {
     std::sort(s.lists.begin(), s.lists.end(),
               [](const kept_list& a, const kept_list& b) { return a.kind < b.kind; });
     for (const kept_list& list : s.lists) {
+      if (list.records) {
+        if (s.railroad_name.empty()) s.railroad_name = list.records->railroad;
+        if (s.date.empty()) s.date = list.records->date;
+        continue;
+      }
       size_t first = 0;
       while (first < list.lines.size() && list.lines[first].text.empty()) ++first;
       if (list.kind == list_kind::car_status || first + 2 >= list.lines.size()) continue;
@@ -431,37 +525,12 @@ catalogue paperwork_read(const std::string& folder) {
   return result;
 }
 
-namespace {
-
-// Each kind of list: its title on the pages and its part of the address.
-struct list_kind_names {
-  list_kind kind;
-  const char* title;
-  const char* slug;
-};
-constexpr list_kind_names list_kinds[] = {
-    {list_kind::switchlist, "Switchlist", "switchlist"},
-    {list_kind::wheelers, "Wheeler lists", "wheelers"},
-    {list_kind::car_status, "Car status list", "carstatus"},
-    {list_kind::customers, "Customer status report", "customers"},
-};
-
-const list_kind_names* names_of(list_kind kind) {
-  for (const list_kind_names& names : list_kinds)
-    if (names.kind == kind) return &names;
-  return nullptr;
-}
-
-}  // namespace
-
 const char* list_kind_title(list_kind kind) {
-  const list_kind_names* names = names_of(kind);
-  return names ? names->title : "";
+  return job_kind_names_of(kind).title;
 }
 
 const char* list_kind_slug(list_kind kind) {
-  const list_kind_names* names = names_of(kind);
-  return names ? names->slug : "";
+  return job_kind_names_of(kind).slug;
 }
 
 std::string car_entry_key(std::string_view printed) {

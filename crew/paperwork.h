@@ -1,6 +1,8 @@
-// The kept paperwork of a railroad folder: the text copies of every printed list that crvnta
-// writes into PAPERWORK/, read into sessions (one per car status file number) and their lists.
-// Everything here is built from the folder's listing and the files' bytes; nothing is written.
+// The kept paperwork of a railroad folder: every printed list that crvnta keeps in PAPERWORK/,
+// read into sessions (one per car status file number) and their lists. A list's records (its
+// JSON beside the text copy) are what its pages come from; a list kept as text alone (sessions
+// kept before the records) is read from its text. Everything here is built from the folder's
+// listing and the files' bytes; nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
-enum class list_kind { switchlist, wheelers, car_status, customers };
+#include "paperwork/paperwork.h"
+
+/// The kinds of list are the kinds of job crvnta keeps.
+using list_kind = job_kind;
 
 /// What a printed line is on the page: headings, car entries with their tick box, their second
 /// part (shipper or consignee under the car), a dash rule, or any other printed text.
@@ -18,23 +23,28 @@ enum class line_role { text, title, heading, car_entry, car_detail, rule };
 struct list_line {
   line_role role = line_role::text;
   std::string text;  ///< the printed bytes (code page 437), without line end
+  std::string car =
+      {};  ///< a car entry's car as its records name it ("TVN 10032"); empty from text
 };
 
 /// One train's part of the wheeler lists.
 struct train_list {
   std::string code;  ///< as printed before " WHEELER LIST", trailing blanks removed
-  std::string name;  ///< from the switchlist's train heading; empty when it lists no such train
-  int setouts = 0;
+  std::string name;  ///< from the records, else the switchlist's train heading; may be empty
+  int setouts = 0;   ///< set-outs, the cars handed to the interchange among them
   int pickups = 0;
   std::vector<list_line> lines;
+  int part = -1;  ///< the train's part of the list's records; -1 without records
 };
 
 struct kept_list {
   list_kind kind = list_kind::switchlist;
   std::string file_name;  ///< the newest print of this list in the session
   int64_t modified_ns = 0;
-  std::vector<list_line> lines;
+  std::vector<list_line> lines;    ///< as printed
   std::vector<train_list> trains;  ///< wheeler lists only
+  /// The list's records, when its JSON was kept; the lines and trains are made from them.
+  std::shared_ptr<const paperwork_document> records;
 };
 
 struct session {
@@ -74,8 +84,11 @@ catalogue paperwork_read(const std::string& folder);
 
 /// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.
 bool paperwork_parse(std::string_view bytes, kept_list& list);
+/// The kind, lines and trains of one kept list from its records (the JSON document); false with
+/// `why` in words when they cannot be read.
+bool paperwork_parse_records(std::string_view json, kept_list& list, std::string& why);
 
-/// The session number in a kept file's name (`SWITCHLIST-2.TXT`, `WHEELERS-2-3.TXT`: 2), or 0
+/// The session number in a kept file's name (`SWITCHLIST-2.TXT`, `WHEELERS-2-3.json`: 2), or 0
 /// when the name is not one crvnta gives its copies.
 int paperwork_session_of(std::string_view file_name);
 

@@ -9,6 +9,13 @@ for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
   command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing (apt-get install dpkg-dev lintian)"; exit 77; }
 done
 
+# cpack runs while other tests start the built programs: it must not build them again first (a
+# program being linked cannot be started), whatever is out of date.
+if [ -f "$build/Makefile" ] &&
+   make -s -C "$build" -n -W "$source/platform/screen.cpp" preinstall 2>/dev/null | grep -q screen.cpp; then
+  e2e_fail "cpack would build the programs again while the tests run them (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY)"
+fi
+
 out=$e2e_tmp/package
 (cd "$build" && cpack -G DEB -B "$out") >"$e2e_tmp/cpack.log" 2>&1 ||
   e2e_fail "cpack failed: $(cat "$e2e_tmp/cpack.log")"

@@ -1,7 +1,7 @@
-// The virtual screen. All functions here work on absolute 1-based coordinates unless their name
-// says window-relative (screen_goto, screen_where_*). The cursor may wait to wrap: a character
-// written in the window's last column leaves it there with wrap_pending set, and the next
-// character (not a line end) first moves to the next row.
+// The virtual screen. All functions here work on absolute 1-based coordinates unless they say
+// window-relative (screen_goto). The cursor may wait to wrap: a character written in the
+// window's last column leaves it there with wrap_pending set, and the next character (not a line
+// end) first moves to the next row.
 #include "platform/screen.h"
 
 #include <algorithm>
@@ -166,12 +166,6 @@ int screen_cursor_col() {
 }
 bool screen_wrap_waiting() {
   return s.wrap_pending;
-}
-int screen_where_x() {
-  return s.col - s.win_left + 1;
-}
-int screen_where_y() {
-  return s.row - s.win_top + 1;
 }
 
 void screen_clear_window() {

@@ -63,8 +63,6 @@ void screen_locate(int row, int col);
 void screen_goto(int x, int y);
 int screen_cursor_row();  ///< absolute row
 int screen_cursor_col();  ///< absolute column
-int screen_where_x();     ///< window-relative column
-int screen_where_y();     ///< window-relative row
 /// True while a character written in the window's last column holds the cursor there, waiting
 /// to wrap: the character is then under the cursor, not before it.
 bool screen_wrap_waiting();

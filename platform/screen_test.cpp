@@ -140,8 +140,6 @@ TEST_F(ScreenTest, WindowRelativeCursor) {
   screen_goto(3, 2);
   EXPECT_EQ(screen_cursor_row(), 6);
   EXPECT_EQ(screen_cursor_col(), 12);
-  EXPECT_EQ(screen_where_x(), 3);
-  EXPECT_EQ(screen_where_y(), 2);
   screen_goto(12, 1);  // outside the window: ignored
   EXPECT_EQ(screen_cursor_col(), 12);
 }

@@ -1,4 +1,4 @@
-// The programs' settings: environment variables, read only here (see DESIGN.md's table).
+// The programs' settings: environment variables, read only here (the README's Settings table).
 #pragma once
 
 #include <string>

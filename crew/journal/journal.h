@@ -3,8 +3,8 @@
 // status file). crvnta-crew writes it; crvnta-data reads it and marks what it applied. Both use
 // the one definition of a line here, so what is written is what is read.
 //
-// The format (version 1) is published and kept: JOURNAL.md beside this file describes it. Every
-// line is one JSON object ending with a line end. The first line names the format:
+// The format (version 1) is published and kept, as this comment describes it. Every line is one
+// JSON object ending with a line end. The first line names the format:
 //   {"journal":"crvnta-crew","version":1,"session":2}
 // then one line per report, numbered from 1 in the order written:
 //   {"n":3,"time":"2026-12-21T19:04:11Z","phone":"Anna","report":"tick","car":"TVN 10032"}

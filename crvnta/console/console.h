@@ -57,9 +57,13 @@ void clear_text_window();
 /// Writes text at the cursor, screen only, with or without a line end.
 void screen_text(const std::string& text, bool line_end);
 
+/// Drops waiting keys; message line + line end to screen, printer, run log; empties it and suffix.
 void emit_line();
+/// emit_line() without the line ends; only the message line is emptied, the suffix kept.
 void emit_inline();
+/// emit_inline() in yellow on blue, then back to white on blue.
 void emit_highlighted();
+/// emit_inline() in blue on white, then back to white on blue.
 void emit_reversed();
 
 /// Shows the message line on the status line, row 25, blue on white.

@@ -102,6 +102,13 @@ struct railroad_name_data_t {
 
 extern car_record car_status_table[max_cars + 1];
 extern int car_count;
+/// One scratch mark per car, 0 or 1, never stored. Each user sets every mark before it reads
+/// them, so none relies on another's; what a 1 means depends on who set it:
+///   the customer calls (session)  a candidate empty for the call being served; all 0 after it
+///   the pickups (session)         not to be drawn: picked up already, or at no pickup place
+///   mark_cars_at_location         a car at the customer: the customer status report lists
+///   (reports)                     them, the inventory corrections tick them off, then clear
+///                                 every mark
 extern int car_mark[max_cars + 1];
 
 extern location_record location_table[max_locations + 1];

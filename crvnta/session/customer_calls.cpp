@@ -42,7 +42,8 @@ std::string call_rejection(const current_waybill_record& waybill, int train) {
   return std::string();
 }
 
-// Marks the cars that fit the waybill and returns how many there are.
+// Marks the cars that fit the waybill (car_mark 1: a candidate for this call) and returns how
+// many there are.
 int mark_candidates(const std::string& car_type) {
   int candidates = 0;
   for (int c = 1; c <= car_count; ++c) {

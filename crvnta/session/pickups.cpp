@@ -46,6 +46,7 @@ void priority_pickups() {
   for (int t = 1; t <= train_count; ++t)
     if (train_type_of(t) == train_local) train_table[t].train_car_count = 0;
 
+  // car_mark: 1 for a car the random pickups may not draw (at no pickup place, or picked up).
   for (int c = 1; c <= car_count; ++c) {
     car_mark[c] = 0;
     if (!pickup_location(c)) {

@@ -8,118 +8,35 @@ Usage: crew_browser_test.py BUILD_DIR SOURCE_DIR
 Exits 77 (skipped) when Chromium or chromedriver is missing.
 """
 import base64
-import json
 import os
 import shutil
 import signal
-import socket
-import subprocess
 import sys
 import tempfile
-import time
-import urllib.request
 
 build, source = sys.argv[1], sys.argv[2]
 output = os.path.join(build, "test-output")
 fixture = os.path.join(source, "crew", "testdata", "railroad", "PAPERWORK")
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from crew_browser import browser_or_skip, check, failures, start_crew, stop, wait_for, webdriver  # noqa: E402
 
-def find(*names):
-    for name in names:
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
-chromium = find("chromium", "chromium-browser")
-driver = find("chromedriver")
-if not chromium or not driver:
-    print("SKIPPED: the browser test needs Chromium and chromedriver "
-          "(apt-get install chromium chromium-driver)")
-    sys.exit(77)
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_for(predicate, seconds=15):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.2)
-    return predicate()
-
-
+chromium, driver = browser_or_skip()
 work = tempfile.mkdtemp(prefix="crew-browser.")
 processes = []
 try:
     railroad = os.path.join(work, "railroad")
     os.makedirs(railroad)
     shutil.copytree(fixture, os.path.join(railroad, "PAPERWORK"))
-
-    crew = subprocess.Popen([os.path.join(build, "crvnta-crew"), "--listen", "127.0.0.1:0"],
-                            cwd=railroad, stdout=subprocess.PIPE, text=True)
-    processes.append(crew)
-    base = None
-    for line in crew.stdout:
-        if line.startswith("Open on this computer: "):
-            base = line.split(": ", 1)[1].strip().rstrip("/")
-            break
-    if not base:
-        print("FAIL: crvnta-crew printed no address")
-        sys.exit(1)
-
-    port = free_port()
-    chromedriver = subprocess.Popen([driver, "--port=%d" % port], stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-    processes.append(chromedriver)
-    webdriver = "http://127.0.0.1:%d" % port
-
-    def call(method, path, body=None):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(webdriver + path, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(request, timeout=60) as reply:
-            return json.load(reply)["value"]
-
-    def driver_up():
-        try:
-            return call("GET", "/status").get("ready")
-        except OSError:
-            return False
-
-    if not wait_for(driver_up):
-        print("FAIL: chromedriver did not start")
-        sys.exit(1)
+    crew, base = start_crew(build, railroad, processes)
+    browser = webdriver(chromium, driver, work, processes)
+    call = browser.call
 
     def new_session(width, height, profile):
-        options = {
-            "binary": chromium,
-            "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--user-data-dir=" + os.path.join(work, profile), "--no-first-run",
-                     "--hide-scrollbars"],
-            "mobileEmulation": {"deviceMetrics": {"width": width, "height": height,
-                                                  "pixelRatio": 1}},
-        }
-        return "/session/" + call("POST", "/session", {"capabilities": {"alwaysMatch": {
-            "browserName": "chrome", "goog:chromeOptions": options}}})["sessionId"]
+        return browser.new_session(width, height, profile)
 
     def script(code, session=None):
-        return call("POST", (session or at) + "/execute/sync", {"script": code, "args": []})
+        return browser.script(session or at, code)
 
     # The narrowest phones, 360 pixels: no page of any kind scrolls sideways.
     narrow = new_session(360, 740, "profile-360")
@@ -196,10 +113,7 @@ try:
     crew.send_signal(signal.SIGTERM)
     check(crew.wait(timeout=10) == 0, "crvnta-crew did not end cleanly on SIGTERM")
 finally:
-    for process in processes:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+    stop(processes)
     shutil.rmtree(work, ignore_errors=True)
 
 if failures:

@@ -71,7 +71,12 @@ done
 index=$(get /)
 grep -q 'href="/session/2/switchlist">Switchlist<' <<<"$index" || e2e_fail "no switchlist link"
 grep -q 'href="/session/2/train/1">EAST<' <<<"$index" || e2e_fail "no row for train EAST"
-get /session/2/train/1 | grep -q 'EAST WHEELER LIST #2' || e2e_fail "no wheeler list of EAST"
+# The session's records were kept beside the text: the train's page shows its cars as cards,
+# and its lines as printed a link away.
+[ -f "$work/PAPERWORK/WHEELERS-2.json" ] || e2e_fail "the records were not kept"
+get /session/2/train/1 | grep -q '<h1>EAST · EASTBOUND WAY FREIGHT</h1>' ||
+  e2e_fail "no work of EAST: $(get /session/2/train/1)"
+get /session/2/train/1/printed | grep -q 'EAST WHEELER LIST #2' || e2e_fail "no wheeler list of EAST"
 
 e2e_keys 7
 e2e_expect_exit 0

@@ -22,7 +22,7 @@ declare -A seeds=(
   [chapter_lines_fuzzer]="manual/*.TXT"
   [key_decoder_fuzzer]="platform/testdata/*.keys"
   [line_reader_fuzzer]="railroad/CRVNTA.1 manual/BOOK.CFG"
-  [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/*"
+  [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/* crew/testdata/records/PAPERWORK/*.json"
   [paperwork_json_fuzzer]="crew/testdata/records/PAPERWORK/*.json"
   [document_fuzzer]="data-tool/testdata/*"
 )
