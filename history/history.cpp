@@ -189,6 +189,10 @@ bool read_everything(const std::string& folder, int most, railroad_history& hist
     clear_text_window();
     std::string record_line;
     if (!read_lines(in_folder(folder, name), car_status_file_line, &record_line)) {
+      if (newest_first.empty()) {
+        error = "LASTRUN.FIL names " + name + ", and there is no such file";
+        return false;
+      }
       history.ended_by = name + " is missing";
       break;
     }

@@ -16,6 +16,9 @@
 #   e2e_screen_colours               prints the screen with its colours as SGR escapes (-e)
 #   e2e_wait_for TEXT [SECONDS]      waits until TEXT is on the screen (default 10 s), else fails
 #   e2e_wait_gone TEXT [SECONDS]     waits until TEXT is no longer on the screen, else fails
+#   e2e_wait_for_line ROW TEXT [SECONDS]
+#                                    waits until screen row ROW, trailing blanks removed, is
+#                                    exactly TEXT (default 10 s), else fails
 #   e2e_expect_screen_line ROW TEXT  fails unless screen row ROW (1-25), trailing blanks removed,
 #                                    is exactly TEXT
 #   e2e_signal SIGNAL                sends SIGNAL (TERM, HUP, ...) to the program
@@ -136,6 +139,17 @@ e2e_wait_gone() {
     tries=$((tries - 1))
   done
   e2e_fail "\"$text\" was still on the screen after $seconds s"
+}
+
+e2e_wait_for_line() {
+  local row=$1 text=$2 seconds=${3:-10}
+  local tries=$((seconds * 20))
+  while [ $tries -gt 0 ]; do
+    [ "$(e2e_screen | sed -n "${row}p" | sed 's/[[:space:]]*$//')" = "$text" ] && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_fail "row $row did not become \"$text\" within $seconds s"
 }
 
 e2e_expect_screen_line() {

@@ -41,7 +41,10 @@ e2e_expect_tty_restored
 e2e_expect_prompt
 e2e_type "clear; seq 101 140"
 e2e_keys Enter
-e2e_wait_for "140"
+# The typed command holds "140" too: wait for the output's last line on row 24, then for the
+# shell's next prompt below it.
+e2e_wait_for_line 24 "140"
+e2e_wait_for_line 25 'e2e-prompt$'
 e2e_expect_screen_line 24 "140"
 e2e_expect_screen_line 25 'e2e-prompt$'
 e2e_wait_gone "Use arrows & Page keys" 2
