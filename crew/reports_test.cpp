@@ -84,7 +84,9 @@ TEST_F(ReportsTest, EveryRequestThatIsNotAGoodReportIsRefusedAndTheJournalUnchan
       {"another key", 403,
        "This phone has not been given the crew's key: scan the code crvnta-crew shows.",
        [](crew_request& r, ReportsTest& t) {
-         r.cookie = std::string(crew_key_cookie) + "=" + t.key.substr(0, 31) + "0";
+         // Its last digit changed, to one the key does not end in.
+         r.cookie = std::string(crew_key_cookie) + "=" + t.key.substr(0, 31) +
+                    (t.key.back() == '0' ? "1" : "0");
        }},
       {"another origin", 403, "A report must come from these pages.",
        [](crew_request& r, ReportsTest&) { r.origin = "http://evil.example"; }},
@@ -255,7 +257,9 @@ TEST_F(ReportsTest, TheKeyAddressGivesTheCookieOnlyForTheRightKey) {
             "crew-key=" + key + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
   EXPECT_EQ(headers["Cache-Control"], "no-store");
 
-  for (const std::string& wrong : {std::string("0") + key.substr(1), key + "0", std::string()}) {
+  // The first digit changed (to one the key does not start with), a digit more, none.
+  const std::string first_changed = std::string(key[0] == '0' ? "1" : "0") + key.substr(1);
+  for (const std::string& wrong : {first_changed, key + "0", std::string()}) {
     reply = answer(request("GET", "/key/" + wrong));
     EXPECT_EQ(reply.status, 403);
     for (const auto& header : reply.headers) EXPECT_NE(header.first, "Set-Cookie");
