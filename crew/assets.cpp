@@ -74,6 +74,7 @@ button, select { font-size: 16px; margin: 0.2rem 0.4rem 0.2rem 0; padding: 0.3re
 .train-state { font-family: sans-serif; font-size: 17px; margin: 0.25rem 0 0.75rem;
   padding: 0.4rem 0.6rem; background: #e4e0d0; }
 .train-state .state-text { display: block; font-weight: bold; margin-bottom: 0.3rem; }
+.board-state { display: block; font-size: 15px; color: #333; }
 tr.train-on-its-way td { background: #fff6c8; }
 tr.train-done td { background: #dff0d8; }
 .floor-reports li { margin: 0.4rem 0; }
@@ -320,17 +321,12 @@ const std::string_view crew_script = R"js("use strict";
   var boardCells = {};
   var floorList = null;
   function boardControls() {
-    var head = document.querySelector("table.trains thead tr");
-    if (head) {
-      head.appendChild(element("th", "", "State"));
-      head.appendChild(element("th", "", "Ticked"));
-    }
+    // The state goes under the train's name, so the board stays four columns wide on a phone.
     Array.prototype.forEach.call(document.querySelectorAll("tr[data-train]"), function (row) {
-      var state = element("td", "state");
-      var ticked = element("td", "ticked");
-      row.appendChild(state);
-      row.appendChild(ticked);
-      boardCells[row.getAttribute("data-train")] = { row: row, state: state, ticked: ticked };
+      var cell = row.cells[1];
+      var state = element("span", "board-state");
+      cell.appendChild(state);
+      boardCells[row.getAttribute("data-train")] = { row: row, state: state };
     });
     var main = document.querySelector("main");
     main.appendChild(element("h2", "", "Reports from the floor"));
@@ -361,8 +357,7 @@ const std::string_view crew_script = R"js("use strict";
       if (t.train === train && trainShown) trainShown.textContent = "Train " + train + ": " + text;
       var cells = boardCells[t.train];
       if (cells) {
-        cells.state.textContent = text;
-        cells.ticked.textContent = t.ticked + " of " + t.cars;
+        cells.state.textContent = text + " \u00b7 " + t.ticked + " of " + t.cars + " ticked";
         cells.row.className = "train-" + t.state;
       }
     });

@@ -264,6 +264,11 @@ TEST(crew_pages, the_traffic_page_shows_the_history) {
   traffic_page(*none, reply);
   EXPECT_NE(reply.body.find("No history to show: there is no RLRDNAME.DAT here"),
             std::string::npos);
+  railroad_history missing;
+  missing.railroad_name = "TAMARACK VALLEY & NORTHERN RR";
+  missing.ended_by = "CRVNTA.5 is missing";
+  traffic_page(traffic_view{missing, history_advice(missing, 70, 3), "", "\"x\""}, reply);
+  EXPECT_NE(reply.body.find("No history to show: CRVNTA.5 is missing."), std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "crew/server.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -227,6 +228,8 @@ std::string new_token(crew_reports& reports, int session) {
 }
 
 bool within_rate(crew_reports& reports, const std::string& client, int64_t now_ms) {
+  // As with the connections per address: this computer is a proxy, a benchmark or a test.
+  if (is_this_computer(client)) return true;
   const double burst = reports.settings.burst;
   const double per_ms = reports.settings.per_second / 1000.0;
   if (reports.rates.size() >= largest_rate_table) {
@@ -494,9 +497,15 @@ void answer_key(crew_reports& reports, std::string_view given, crew_reply& reply
 report_targets report_targets_of(const session& s) {
   report_targets targets;
   targets.session = s.number;
-  std::set<std::string> seen;
+  std::set<std::string> seen, codes;
   auto add_car = [&](const std::string& car) {
     if (!car.empty() && seen.insert(car).second) targets.cars.push_back(car);
+  };
+  // The RIP track is no customer a car can be found at: a car found there is bad order.
+  auto add_customer = [&](const std::string& code, const std::string& name,
+                          const std::string& station) {
+    if (code.empty() || code == "RIP" || !codes.insert(code).second) return;
+    targets.customers.push_back({utf8_of(code), utf8_of(trimmed(name)), utf8_of(trimmed(station))});
   };
   for (const kept_list& list : s.lists) {
     for (const list_line& line : list.lines)
@@ -513,28 +522,37 @@ report_targets report_targets_of(const session& s) {
       targets.train_cars.push_back(std::move(cars));
     }
   }
-  // The customers, station by station, as the customer status report lists them: the name in
-  // columns 1 to 22, the code in 24 to 26; a station's heading is its name and a rule.
-  if (const kept_list* customers = s.find(list_kind::customers)) {
+  // The customers: those the kept records name (the customer status report's, then the cars'
+  // ends), with their stations; without records, the customer status report's printed rows.
+  for (const kept_list& list : s.lists) {
+    if (!list.records) continue;
+    for (const paperwork_part& part : list.records->parts) {
+      for (const paperwork_line& line : part.lines) {
+        if (line.customer)
+          add_customer(line.customer->code, line.customer->name, line.customer->station);
+        if (!line.car) continue;
+        for (const auto* end : {&line.car->to, &line.car->from})
+          if (*end) add_customer((*end)->code, (*end)->name, (*end)->station);
+      }
+    }
+  }
+  if (const kept_list* customers = s.find(list_kind::customers); customers && !customers->records) {
+    // The name in columns 1 to 22, the code in 24 to 26; a station's heading is its name and a
+    // rule.
     std::string station;
-    std::set<std::string> codes;
     for (const list_line& line : customers->lines) {
       const std::string& text = line.text;
       size_t rule = text.find("====");
       if (rule != std::string::npos) {
-        station = utf8_of(trimmed(text.substr(0, rule)));
+        station = text.substr(0, rule);
         continue;
       }
-      std::string name = trimmed(columns(text, 1, 22));
       std::string code = columns(text, 24, 26);
       bool is_code =
           code.size() == 3 && columns(text, 23, 23) == " " &&
           std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 127; });
-      // The RIP track is no customer a car can be found at: a car found there is bad order.
-      if (name.empty() || !is_code || station.empty() || code == "RIP" ||
-          !codes.insert(code).second)
-        continue;
-      targets.customers.push_back({utf8_of(code), utf8_of(name), station});
+      if (is_code && !trimmed(columns(text, 1, 22)).empty() && !trimmed(station).empty())
+        add_customer(code, columns(text, 1, 22), station);
     }
   }
   return targets;

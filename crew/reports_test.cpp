@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "crew/crew_testing.h"
@@ -299,6 +301,13 @@ TEST_F(ReportsTest, ReportsOverTheRateOfOneAddressAreRefused) {
   crew_request later = post(report("tick"));
   later.now_ms = at + 1000;
   EXPECT_EQ(answer(later).status, 200);
+  // This computer's own address, a proxy in front or a test, is held to no rate.
+  for (int i = 0; i < 40; ++i) {
+    crew_request local = post(report("tick"));
+    local.now_ms = at;
+    local.client = "127.0.0.1";
+    EXPECT_EQ(answer(local).status, 200);
+  }
 }
 
 TEST_F(ReportsTest, AFullJournalRefusesTheNextReportSayingSo) {
@@ -367,6 +376,30 @@ TEST(cookie_value, finds_the_named_cookie_only) {
   EXPECT_EQ(cookie_value("crew-keyx=abc", "crew-key"), "");
   EXPECT_EQ(cookie_value("", "crew-key"), "");
   EXPECT_EQ(cookie_value("crew-key", "crew-key"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// With the JSON records kept, what a report may name comes from them: the cars, and the
+// customers with their stations, even when no customer status report was printed.
+TEST(report_targets, come_from_the_records_when_they_are_kept) {
+  scratch_folder railroad;
+  std::filesystem::create_directories(railroad.path + "/PAPERWORK");
+  for (const char* name : {"SWITCHLIST-2.TXT", "SWITCHLIST-2.json"})
+    std::filesystem::copy(std::string(CREW_TESTDATA) + "/records/PAPERWORK/" + name,
+                          railroad.path + "/PAPERWORK/" + name);
+  catalogue pages = paperwork_read(railroad.path + "/PAPERWORK");
+  ASSERT_EQ(pages.sessions.size(), 1u);
+  report_targets targets = report_targets_of(pages.sessions.front());
+  EXPECT_NE(std::find(targets.cars.begin(), targets.cars.end(), "TVN 10032"), targets.cars.end());
+  auto hcb = std::find_if(targets.customers.begin(), targets.customers.end(),
+                          [](const report_customer& c) { return c.code == "HCB"; });
+  ASSERT_NE(hcb, targets.customers.end());
+  EXPECT_EQ(hcb->station, "HOLLIS");
+  EXPECT_FALSE(hcb->name.empty());
+  for (const report_customer& c : targets.customers) EXPECT_NE(c.code, "RIP");
 }
 
 }  // namespace

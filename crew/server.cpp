@@ -471,12 +471,6 @@ std::string address_text(const sockaddr_storage& peer) {
   return text;
 }
 
-// This computer's own address is not held to the cap per address: it is where a benchmark,
-// a proxy in front or the tests connect from.
-bool is_this_computer(const std::string& address) {
-  return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
-}
-
 // A few at a time, so that a storm of connections never keeps the door from the heads.
 void take_new_connections(crew_server& server) {
   for (int taken = 0; taken < 64; ++taken) {
@@ -603,6 +597,12 @@ int open_listener(const listen_address& address, std::string& error) {
 }
 
 }  // namespace
+
+// This computer's own address is not held to the cap per address: it is where a benchmark,
+// a proxy in front or the tests connect from.
+bool is_this_computer(std::string_view address) {
+  return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
 
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error) {
   address = listen_address{};

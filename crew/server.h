@@ -17,6 +17,10 @@ struct listen_address {
   bool ipv6 = false;
 };
 
+/// Whether a client's address (as text) is this computer's own loopback address, which the
+/// limits per address leave out.
+bool is_this_computer(std::string_view address);
+
 /// ADDRESS:PORT, an IPv6 address in brackets ("[::]:8080"); a port of 0 takes a free one.
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
 

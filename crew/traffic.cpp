@@ -321,7 +321,10 @@ void traffic_page(const traffic_view& view, crew_reply& reply) {
   reply.etag = view.etag;
   if (!view.error.empty() || history.sessions.empty()) {
     html += "<p>No history to show: " +
-            html_text(view.error.empty() ? "no car status file" : view.error) + ".</p>\n";
+            html_text(!view.error.empty()        ? view.error
+                      : history.ended_by.empty() ? std::string("no car status file")
+                                                 : history.ended_by) +
+            ".</p>\n";
     reply.body = html + crew_page_end;
     return;
   }

@@ -61,8 +61,10 @@ bool parse_csv(const std::string& document, const std::string& bytes, csv_rows& 
   bool ok = taken == text.size();
   if (ok && csv_fini(&parser, end_field, end_row, &rows) != 0) ok = false;
   if (!ok) {
+    const int err = csv_error(&parser);
     problems.push_back({document, static_cast<int>(rows.rows.size()) + 1, "", "",
-                        std::string("not a CSV file here: ") + csv_strerror(csv_error(&parser))});
+                        err == CSV_EPARSE ? "not CSV here: a double quote out of place"
+                                          : std::string("not CSV here: ") + csv_strerror(err)});
   }
   csv_free(&parser);
   return ok;
@@ -160,11 +162,10 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
         row.cells[static_cast<size_t>(index)] = text;
       }
     }
-    if (has_record && !comment.empty()) {
+    // Read on with the record, so the rest is checked as it would stand without the comment.
+    if (has_record && !comment.empty())
       problems.push_back({document, row_number, comment_column, cp437_to_utf8(comment),
                           "a row holds a record or a comment, not both"});
-      continue;
-    }
     if (!has_record) {
       if (!has_comment_column(format)) continue;  // an empty row between cars
       row.comment = true;

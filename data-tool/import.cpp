@@ -192,6 +192,11 @@ int data_import(const std::vector<std::string>& args) {
        !std::filesystem::is_regular_file(folder + "/trains.csv") &&
        std::filesystem::is_regular_file(folder + "/" + json_document_name));
 
+  if (!std::filesystem::is_directory(folder)) {
+    data_tool_say("import: there is no folder " + folder +
+                  " here (\"crvnta-data export\" makes one)");
+    return 1;
+  }
   railroad_lock_or_end("crvnta-data", in_use_notice);
 
   railroad_tables tables;

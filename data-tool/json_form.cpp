@@ -61,7 +61,8 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
     problems.push_back({name, 0, "", "", "not a JSON document"});
     return false;
   }
-  if (document.value("format", "") != data_format_name) {
+  if (!document.contains("format") || !document["format"].is_string() ||
+      document["format"].get<std::string>() != data_format_name) {
     problems.push_back(
         {name, 0, "format", "", std::string("not a railroad exported by ") + data_format_name});
     return false;

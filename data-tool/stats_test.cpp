@@ -82,6 +82,11 @@ TEST_F(Stats, MistakesAreToldWithTheirStatus) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.said);
   }
+  test_write_file("LASTRUN.FIL", "CRVNTA.7\r\n");
+  run_result gone = run_stats("");
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.out,
+            "crvnta-data: stats: LASTRUN.FIL names CRVNTA.7, and there is no such file\n");
   std::remove("LASTRUN.FIL");
   run_result none = run_stats("");
   EXPECT_EQ(none.status, 1);

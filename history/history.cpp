@@ -6,6 +6,7 @@
 // is turned into the history's error with the reader's own words from the screen.
 #include "history/history.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "crvnta/console/console.h"
@@ -35,13 +36,21 @@ std::string in_folder(const std::string& folder, const std::string& name) {
   return folder.empty() || folder == "." ? name : folder + "/" + name;
 }
 
-// Feeds every line of the file to `step` until it stops; false when the file does not open.
-// `second_line` gets the file's second line (a car status file's record line).
-bool read_lines(const std::string& name, bool (*step)(const std::string&, int&),
-                std::string* second_line = nullptr) {
+enum class file_read { done, missing, fault };
+
+// Feeds every line of the file to `step` until it stops. `missing` when there is no such file;
+// `fault`, with `why` saying so, when there is one that does not open (a folder, a FIFO, no
+// right to read it). `second_line` gets the file's second line (a car status file's record line).
+file_read read_lines(const std::string& name, bool (*step)(const std::string&, int&),
+                     std::string& why, std::string* second_line = nullptr) {
   text_file file;
   device_fault fault;
-  if (!file_open(file, name, file_mode::read, fault)) return false;
+  if (!file_open(file, name, file_mode::read, fault)) {
+    if (fault.error == ENOENT) return file_read::missing;
+    // The platform's reason names the file already ("CRVNTA.2: a directory, not a file").
+    why = fault.reason.empty() ? name + " cannot be read" : fault.reason;
+    return file_read::fault;
+  }
   int counter = 0;
   std::string line;
   for (int read = 0; data_file_read_line(file, line); ++read) {
@@ -49,7 +58,7 @@ bool read_lines(const std::string& name, bool (*step)(const std::string&, int&),
     if (!step(line, counter)) break;
   }
   file_close(file, fault);
-  return true;
+  return file_read::done;
 }
 
 // The date of a car status file's record line: ";CAR STATUS RECORD #12  06-15-2026".
@@ -145,7 +154,9 @@ bool read_everything(const std::string& folder, int most, railroad_history& hist
   for (const data_file& file : {data_file{"RLRDNAME.DAT", railroad_name_file_line},
                                 data_file{"TRNNAMES.DAT", train_file_line},
                                 data_file{"LCTNCODE.DAT", location_file_line}}) {
-    if (!read_lines(in_folder(folder, file.name), file.step)) {
+    const file_read read = read_lines(in_folder(folder, file.name), file.step, error);
+    if (read == file_read::fault) return false;
+    if (read == file_read::missing) {
       error = std::string("there is no ") + file.name + " here: run it in a railroad's folder";
       return false;
     }
@@ -188,7 +199,14 @@ bool read_everything(const std::string& folder, int most, railroad_history& hist
     car_status_clear();
     clear_text_window();
     std::string record_line;
-    if (!read_lines(in_folder(folder, name), car_status_file_line, &record_line)) {
+    const file_read read =
+        read_lines(in_folder(folder, name), car_status_file_line, error, &record_line);
+    if (read == file_read::fault) return false;
+    if (read == file_read::missing) {
+      if (newest_first.empty()) {
+        error = "LASTRUN.FIL names " + name + ", and there is no such file";
+        return false;
+      }
       history.ended_by = name + " is missing";
       break;
     }
@@ -220,11 +238,14 @@ bool history_read(const std::string& folder, int most, railroad_history& history
   try {
     return read_everything(folder, most, history, error);
   } catch (const program_exit&) {
-    error = car_status_file_name.empty() ? reader_words()
-                                         : car_status_file_name +
-                                               " cannot be read as crvnta "
-                                               "reads it:\n" +
-                                               reader_words();
+    // A device fault told elsewhere (crvnta-data tells its own) leaves no words on the screen.
+    const std::string words = reader_words();
+    if (car_status_file_name.empty()) {
+      error = words.empty() ? std::string("a data file cannot be read") : words;
+    } else {
+      error = car_status_file_name + " cannot be read" +
+              (words.empty() ? std::string() : " as crvnta reads it:\n" + words);
+    }
     history.sessions.clear();
     return false;
   }

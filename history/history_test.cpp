@@ -4,6 +4,7 @@
 #include "history/history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <map>
@@ -258,6 +259,12 @@ TEST_F(history_test, AFileCrvntaCannotReadEndsTheHistoryWithItsWords) {
             "CRVNTA.2 cannot be read as crvnta reads it:\nBOXCAR  CWR   9126\n"
             "error in CRVNTA.2 file. more than 120 cars\nTerminating program");
   EXPECT_TRUE(history.sessions.empty());
+
+  // A car status file that is no file is said so, not taken for a missing one.
+  std::remove("CRVNTA.2");
+  ASSERT_EQ(mkdir("CRVNTA.2", 0700), 0);
+  EXPECT_FALSE(history_read(".", 20, history, error));
+  EXPECT_EQ(error, "CRVNTA.2: a directory, not a file");
 
   std::remove("LASTRUN.FIL");
   EXPECT_FALSE(history_read(".", 20, history, error));

@@ -117,7 +117,7 @@ std::string stats_csv(const railroad_history& history) {
 std::string stats_text(const railroad_history& history, const bias_advice& advice) {
   std::string out = cp437_to_utf8(history.railroad_name) + "\n";
   const size_t count = history.sessions.size();
-  if (count == 0) return out + "No car status file.\n";
+  if (count == 0) return out + "No car status file: " + cp437_to_utf8(history.ended_by) + ".\n";
   out += std::to_string(count) + (count == 1 ? " session: " : " sessions: ") +
          cp437_to_utf8(history.sessions.front().file_name) +
          (count == 1 ? "" : " to " + cp437_to_utf8(history.sessions.back().file_name)) + " (" +

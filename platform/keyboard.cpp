@@ -2,10 +2,20 @@
 // answers is what the user sees.
 #include "platform/keyboard.h"
 
+#include <deque>
+
 #include "platform/backend.h"
 #include "platform/screen.h"
 
 namespace {
+std::deque<int> held_keys;  // typed while the printer was busy, oldest first
+
+int held_key() {
+  const int key = held_keys.front();
+  held_keys.pop_front();
+  return key;
+}
+
 void draw_now() {
   if (display* d = backend_display()) d->flush();
 }
@@ -37,20 +47,27 @@ void erase_echoed_character() {
 
 int key_poll() {
   draw_now();
+  if (!held_keys.empty()) return held_key();
   return backend_keys().next_key(1);
 }
 
 int key_read() {
   draw_now();
+  if (!held_keys.empty()) return held_key();
   return backend_keys().next_key(-1);
 }
 
 void key_discard() {
+  held_keys.clear();
   backend_keys().discard();
 }
 
 bool key_pressed() {
-  return backend_keys().key_waiting();
+  return !held_keys.empty() || backend_keys().key_waiting();
+}
+
+void key_hold(int code) {
+  held_keys.push_back(code);
 }
 
 bool key_read_line(std::string& text, size_t capacity, bool masked) {

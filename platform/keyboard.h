@@ -52,6 +52,9 @@ int key_read();
 void key_discard();
 /// True when a key is waiting, without taking it and without waiting.
 bool key_pressed();
+/// Keeps a key code read while the program could not take it (the printer was busy), for the
+/// next reads, before any key typed after it.
+void key_hold(int code);
 
 /// Echoed line input at the cursor in the current colours: printable keys up to `capacity`
 /// characters, Backspace edits, Enter ends (and writes a line end); `masked` echoes each

@@ -1,10 +1,13 @@
 // Writing a whole document as a new file in a folder, for printed jobs kept as files: the PDF
-// printer's folder, and the text copy of every job that crvnta keeps. An existing file is never
-// overwritten, and a crash at any moment leaves either no file or the whole one under its name.
+// printer's folder, and the text copy and records of every job that crvnta keeps. An existing
+// file is never overwritten, and a crash at any moment leaves either no file or the whole one
+// under its name.
 //
-// A caller keeping the text copy of each print job writes, when the job is complete:
-//   file_write_new("PAPERWORK", printer_job().name, ".TXT", print_job_text(printer_job()),
-//                  written, fault)
+// A caller keeping the text copy of each print job and its records writes, when the job is
+// complete:
+//   file_write_new_set("PAPERWORK", printer_job().name,
+//                      {{".TXT", print_job_text(printer_job())}, {".json", records}}, written,
+//                      fault)
 // and retries the same call after a fault (nothing is left behind by a failed call).
 #pragma once
 

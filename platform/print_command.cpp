@@ -50,7 +50,28 @@ std::string screen_text(const std::string& utf8) {
 }  // namespace
 
 print_command::~print_command() {
-  if (!done_) finish();
+  if (!done_) stop(500);
+}
+
+void print_command::stop(int grace_ms) {
+  if (done_) return;
+  if (to_command_ >= 0) ::close(to_command_);
+  to_command_ = -1;
+  input_ = {};
+  if (!ended_) {
+    ::kill(-pid_, SIGTERM);
+    for (int waited = 0; waited < grace_ms && !ended_; waited += 10) {
+      const pid_t got = ::waitpid(pid_, &result_.status, WNOHANG);
+      if (got == pid_ || (got < 0 && errno != EINTR)) {
+        ended_ = true;
+        break;
+      }
+      ::poll(nullptr, 0, 10);
+    }
+    // Whatever is left of the group goes now, the command itself included.
+    ::kill(-pid_, SIGKILL);
+  }
+  finish();
 }
 
 bool print_command::start(const std::string& command, std::string_view input,
@@ -91,6 +112,7 @@ bool print_command::start(const std::string& command, std::string_view input,
     return false;
   }
   if (pid == 0) {
+    ::setpgid(0, 0);
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(err[1], STDERR_FILENO);
     // The command's own output must not land on our screen.
@@ -101,6 +123,7 @@ bool print_command::start(const std::string& command, std::string_view input,
     ::execve("/bin/sh", const_cast<char* const*>(argv), const_cast<char* const*>(envp.data()));
     ::_exit(127);
   }
+  ::setpgid(pid, pid);  // as the child does: either may run first
   result_.started = true;
   pid_ = pid;
   ::close(in[0]);

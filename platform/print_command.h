@@ -1,7 +1,8 @@
 // A run of a print command: the child process (the command under /bin/sh), the pipe that feeds
 // it a job's bytes on its standard input and the pipe its error output comes back on, all held
 // by one print_command and served by one poll loop, pump(). The command's standard output goes
-// to /dev/null, so it cannot land on the screen. The printer only hands it the bytes to send
+// to /dev/null, so it cannot land on the screen, and it runs in a process group of its own, so
+// that stopping it stops whatever it started too. The printer only hands it the bytes to send
 // and reads how the run went; nothing here knows of jobs, formats or devices.
 #pragma once
 
@@ -25,7 +26,7 @@ class print_command {
   print_command() = default;
   print_command(const print_command&) = delete;
   print_command& operator=(const print_command&) = delete;
-  /// A run not yet ended is finished first: its input closed, the command waited for.
+  /// A run not yet ended is stopped (see stop()).
   ~print_command();
 
   /// Starts `command` with `input` to write to its standard input; `input` is not copied and
@@ -38,6 +39,9 @@ class print_command {
   /// once the command has ended and result() is complete; no start, or a failed one: true.
   bool pump(int wait_ms);
   const print_command_result& result() const { return result_; }
+  /// Ends a run before its time: SIGTERM to the command and everything it started, SIGKILL
+  /// when they have not ended after `grace_ms`; returns once the command has been waited for.
+  void stop(int grace_ms);
 
  private:
   void finish();

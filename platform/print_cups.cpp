@@ -78,16 +78,11 @@ std::string printer_words(const std::string& printer_uri) {
   return reasons.empty() ? message : message + " (" + reasons + ")";
 }
 
-void sleep_ms(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
 print_cups_result print_cups_send(const std::string& queue, const std::string& title,
-                                  const char* mime, std::string_view document, int wait_ms) {
+                                  const char* mime, std::string_view document, int wait_ms,
+                                  const std::function<bool(int ms)>& pause) {
   print_cups_result r;
   r.error = EIO;
   const std::string where = queue.empty() ? "cups" : "cups:" + queue;
@@ -181,6 +176,11 @@ print_cups_result print_cups_send(const std::string& queue, const std::string& t
       r.delivered = true;
       return r;
     }
-    sleep_ms(step_ms);
+    if (!pause(step_ms)) {
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), r.job_id, 0);
+      r.error = EINTR;
+      r.reason = on + ": stopped";
+      return r;
+    }
   }
 }

@@ -4,6 +4,7 @@
 // turns a refusal into its fault.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,8 @@ struct print_cups_result {
 /// or cancels is cancelled and reported, so that trying again prints it once. Waits at most
 /// `wait_ms` for CUPS to start on the job; a job still waiting behind others then counts as
 /// delivered.
+/// The watch waits through `pause` (a wait of its argument in ms, false to stop: the job is
+/// then cancelled and not delivered).
 print_cups_result print_cups_send(const std::string& queue, const std::string& title,
-                                  const char* mime, std::string_view document, int wait_ms);
+                                  const char* mime, std::string_view document, int wait_ms,
+                                  const std::function<bool(int ms)>& pause);

@@ -13,6 +13,8 @@
 #include "platform/printer_sinks.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "platform/new_file.h"
 #include "platform/print_command.h"
 #include "platform/print_cups.h"
+#include "platform/print_wait.h"
 #include "platform/printer_render.h"
 #include "platform/settings.h"
 
@@ -37,24 +40,33 @@ bool fail(device_fault& fault, int err, const std::string& reason) {
   return false;
 }
 
-// Appends each piece to the file as it comes.
+// The title a job is shown under while it prints.
+std::string shown_title(const print_job& job) {
+  return job.title.empty() ? job.name : job.title;
+}
+
+// Appends each piece to the file as it comes. A FIFO or a device as the printer file is a real
+// printer and may keep us waiting: it is opened and written without blocking, and the waits go
+// through the printer's wait, so the keyboard is read and Ctrl-C stops them. A FIFO that nobody
+// reads is a printer that is not there, after a short wait for its reader.
 class file_printer : public printer_sink {
  public:
   file_printer(std::string path, print_format format) : path_(std::move(path)), format_(format) {}
   ~file_printer() override { close_file(); }
-  bool add(const print_job&, const print_piece& piece, device_fault& fault) override {
+  bool add(const print_job& job, const print_piece& piece, device_fault& fault) override {
     text_render_state next = state_;
     const std::string bytes =
         format_ == print_format::raw ? print_piece_raw(piece) : print_piece_text(piece, next);
     if (!bytes.empty()) {
-      if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd_ < 0) return fail_here(fault);
+      if (fd_ < 0 && !open_file(job, fault)) return false;
+      if (slow_) {
+        if (!write_slowly(job, bytes, fault)) return false;
+      } else {
+        // A write cut short by a full disk has put part of the bytes in the file; they are
+        // taken back, so the retry of the same write prints them once.
+        const off_t before = ::lseek(fd_, 0, SEEK_END);
+        if (!fd_write_or_take_back(fd_, bytes, before)) return fail_here(fault);
       }
-      // A write cut short by a full disk has put part of the bytes in the file; they are taken
-      // back, so the retry of the same write prints them once.
-      const off_t before = ::lseek(fd_, 0, SEEK_END);
-      if (!fd_write_or_take_back(fd_, bytes, before)) return fail_here(fault);
     }
     state_ = next;
     return true;
@@ -74,6 +86,47 @@ class file_printer : public printer_sink {
   bool sends_codes() const override { return format_ == print_format::raw; }
 
  private:
+  static constexpr int reader_wait_ms = 5000;  // for a FIFO's reader to come
+  static constexpr int step_ms = 50;
+
+  bool open_file(const print_job& job, device_fault& fault) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(path_.c_str(), flags, 0644);
+    if (fd_ < 0 && errno == ENXIO) {  // a FIFO without a reader, so far
+      print_waiter waiter(shown_title(job), path_);
+      while (fd_ < 0 && errno == ENXIO && waiter.waited_ms() < reader_wait_ms) {
+        if (!waiter.wait(step_ms)) return fail(fault, EINTR, print_stopped_reason);
+        fd_ = ::open(path_.c_str(), flags, 0644);
+      }
+      if (fd_ < 0 && errno == ENXIO)
+        return fail(fault, ENXIO, path_ + ": a FIFO that no program reads");
+    }
+    if (fd_ < 0) return fail_here(fault);
+    struct stat st;
+    slow_ = ::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode);
+    if (!slow_) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return true;
+  }
+  // Writes all of `bytes` to a FIFO or a device, as fast as it takes them. What a FIFO has taken
+  // cannot be taken back: a write stopped halfway leaves that part printed.
+  bool write_slowly(const print_job& job, std::string_view bytes, device_fault& fault) {
+    print_waiter waiter(shown_title(job), path_);
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return fail_here(fault);
+      pollfd out{fd_, POLLOUT, 0};
+      ::poll(&out, 1, step_ms / 2);
+      if (!waiter.wait(0)) {
+        close_file();
+        return fail(fault, EINTR, print_stopped_reason);
+      }
+    }
+    return true;
+  }
   bool fail_here(device_fault& fault) {
     const int err = errno;
     close_file();
@@ -87,6 +140,7 @@ class file_printer : public printer_sink {
   print_format format_;
   text_render_state state_;
   int fd_ = -1;
+  bool slow_ = false;  // a FIFO or a device: written without blocking
 };
 
 // A sink that takes each job whole when it ends, rendered in its format, and delivers it in one
@@ -120,7 +174,17 @@ class command_printer : public whole_job_printer {
  private:
   bool deliver(const print_job& job, const std::string& bytes, device_fault& fault) override {
     // The job's name, for the command's own use: LPT1='|lp -t "$LPT1_JOB"' titles the jobs.
-    const print_command_result run = print_command_run(command_, bytes, {"LPT1_JOB=" + job.name});
+    print_command command;
+    if (command.start(command_, bytes, {"LPT1_JOB=" + job.name})) {
+      print_waiter waiter(shown_title(job), "|" + command_);
+      while (!command.pump(25)) {
+        if (!waiter.wait(0)) {
+          command.stop(500);
+          return fail(fault, EINTR, print_stopped_reason);
+        }
+      }
+    }
+    const print_command_result& run = command.result();
     if (!run.started)
       return fail(fault, run.start_error, "|" + command_ + ": " + std::strerror(run.start_error));
     std::string cause;
@@ -158,7 +222,10 @@ class cups_printer : public whole_job_printer {
                        : format_ == print_format::text ? "text/plain"
                                                        : "application/vnd.cups-raw";
     // A short wait: the queue takes a job in a moment, or says why not.
-    const print_cups_result sent = print_cups_send(queue_, job.name, mime, bytes, 10000);
+    print_waiter waiter(shown_title(job), queue_.empty() ? "cups" : "cups:" + queue_);
+    const print_cups_result sent = print_cups_send(queue_, job.name, mime, bytes, 10000,
+                                                   [&](int ms) { return waiter.wait(ms); });
+    if (waiter.stopped()) return fail(fault, EINTR, print_stopped_reason);
     return sent.delivered || fail(fault, sent.error, sent.reason);
   }
   std::string queue_;

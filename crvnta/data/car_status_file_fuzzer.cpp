@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test_keys_type("\r");  // load the file LASTRUN.FIL names
     reader_ends_program(prompt_and_load_car_status);
     fuzz_check_tables();
+    test_keys_type("\r");
+    fuzz_collecting(prompt_and_load_car_status);
   });
   return 0;
 }

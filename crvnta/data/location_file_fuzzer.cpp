@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_train_file();
     reader_ends_program(read_location_file);
     fuzz_check_tables();
+    fuzz_collecting(read_location_file);
   });
   return 0;
 }

@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test_write_file("RLRDNAME.DAT", fuzz_bytes(data, size));
     reader_ends_program(read_railroad_name_file);
     fuzz_check_tables();
+    fuzz_collecting(read_railroad_name_file);
   });
   return 0;
 }

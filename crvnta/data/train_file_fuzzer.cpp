@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test_write_file("TRNNAMES.DAT", fuzz_bytes(data, size));
     reader_ends_program(read_train_file);
     fuzz_check_tables();
+    fuzz_collecting(read_train_file);
   });
   return 0;
 }

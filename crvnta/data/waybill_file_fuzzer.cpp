@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_location_file();
     reader_ends_program(read_waybill_file);
     fuzz_check_tables();
+    fuzz_collecting(read_waybill_file);
   });
   return 0;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
 #include "crvnta/testing/reader_testing.h"
@@ -29,4 +31,16 @@ inline void fuzz_check_tables() {
   fuzz_check(on_track <= car_count, "cars on track beyond the cars loaded");
   for (int car = 1; car <= car_count; ++car)
     fuzz_check(car_line(car).size() == 41, "car line width");
+}
+
+/// The reader once more as crvnta-data check runs it, noting every problem: whatever the bytes,
+/// it reads on to the end without ending the program, and every table stays within its bounds.
+template <typename F>
+void fuzz_collecting(F reader) {
+  std::vector<data_problem> problems;
+  data_problems = &problems;
+  const bool ended = program_exit_code(reader).has_value();
+  data_problems = nullptr;
+  fuzz_check(!ended, "a reader noting its problems ended the program");
+  fuzz_check_tables();
 }

@@ -22,6 +22,10 @@ struct test_keys_exhausted : std::runtime_error {
 void test_platform_install();
 /// Closes all files, leaves and deletes the temporary directory.
 void test_platform_remove();
+/// A check of what a test left in its folder, run by test_platform_remove() there before the
+/// folder goes (crvnta's tests check the paperwork records kept); none by default.
+using test_folder_check = void (*)(const std::string& folder);
+void test_set_folder_check(test_folder_check check);
 
 // ---- keys -------------------------------------------------------------------------------------
 /// Keys typed when the program asks for them; discarding waiting keys never drops them.

@@ -159,8 +159,17 @@ void test_platform_install() {
   if (::chdir(workdir.c_str()) != 0) throw std::runtime_error("cannot enter " + workdir);
 }
 
+namespace {
+test_folder_check folder_check = nullptr;
+}  // namespace
+
+void test_set_folder_check(test_folder_check check) {
+  folder_check = check;
+}
+
 void test_platform_remove() {
   files_close_all();
+  if (folder_check && !workdir.empty()) folder_check(workdir);
   if (::chdir(previous_dir.c_str()) != 0) std::abort();
   std::error_code ignored;
   if (!workdir.empty()) std::filesystem::remove_all(workdir, ignored);

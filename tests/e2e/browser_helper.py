@@ -3,7 +3,9 @@ WebDriver protocol on loopback, crvnta-crew serving a scratch railroad folder, c
 counted, and screenshots kept in the build's test-output folder.
 
     browser = Browser(build, paperwork_folder, "crew-records")  # exits 77 without Chromium
+    browser = Browser(build, None, "crew-traffic", railroad=folder)  # a whole railroad folder
     at = browser.open(360, 740)
+    at = browser.open(1280, 800, phone=False)
     browser.go(at, "/session/2/train/1")
     browser.check(browser.script(at, "return 1;") == 1, "...")
     browser.screenshot(at, "name.png")
@@ -33,7 +35,7 @@ def wait_for(predicate, seconds=15):
 
 
 class Browser:
-    def __init__(self, build, paperwork, name):
+    def __init__(self, build, paperwork, name, railroad=None):
         self.chromium = shutil.which("chromium") or shutil.which("chromium-browser")
         driver = shutil.which("chromedriver")
         if not self.chromium or not driver:
@@ -46,8 +48,11 @@ class Browser:
         self.sessions = []
         self.work = tempfile.mkdtemp(prefix=name + ".")
         self.railroad = os.path.join(self.work, "railroad")
-        os.makedirs(self.railroad)
-        shutil.copytree(paperwork, os.path.join(self.railroad, "PAPERWORK"))
+        if railroad:
+            shutil.copytree(railroad, self.railroad)
+        else:
+            os.makedirs(self.railroad)
+            shutil.copytree(paperwork, os.path.join(self.railroad, "PAPERWORK"))
         try:
             self.crew = self._start([os.path.join(build, "crvnta-crew"), "--listen",
                                      "127.0.0.1:0"], cwd=self.railroad, stdout=subprocess.PIPE,
@@ -89,16 +94,19 @@ class Browser:
         with urllib.request.urlopen(request, timeout=60) as reply:
             return json.load(reply)["value"]
 
-    def open(self, width, height):
-        """A phone of width x height pixels, with a profile of its own; its session path."""
+    def open(self, width, height, phone=True):
+        """A phone of width x height pixels (a desktop window when `phone` is false), with a
+        profile of its own; its session path."""
         options = {
             "binary": self.chromium,
             "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                      "--user-data-dir=" + os.path.join(self.work, "profile-%dx%d" % (width, height)),
-                     "--no-first-run", "--hide-scrollbars"],
-            "mobileEmulation": {"deviceMetrics": {"width": width, "height": height,
-                                                  "pixelRatio": 1}},
+                     "--no-first-run", "--hide-scrollbars",
+                     "--window-size=%d,%d" % (width, height)],
         }
+        if phone:
+            options["mobileEmulation"] = {"deviceMetrics": {"width": width, "height": height,
+                                                            "pixelRatio": 1}}
         at = "/session/" + self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
             "browserName": "chrome", "goog:chromeOptions": options}}})["sessionId"]
         self.sessions.append(at)

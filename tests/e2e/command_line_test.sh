@@ -80,6 +80,9 @@ check $p 2 "" "$p: unknown argument \"--Help\"; $hint" --Help
 check $p 2 "" "$p: export: unknown argument \"--fast\"; $hint" export --fast
 check $p 2 "" "$p: export: --format is csv or json, not \"xml\"; $hint" export --format xml
 check $p 1 "" "$p: cannot read LASTRUN.FIL: No such file or directory" export
+check $p 1 "" "$p: import: there is no folder EXPORT here (\"crvnta-data export\" makes one)" import
+check $p 2 "" "$p: import: --format is csv or json, not \"ods\"; $hint" import --format ods
+check $p 2 "" "$p: check: unknown argument \"--loud\"; $hint" check --loud
 
 # The usage is the whole text, in lines that fit a terminal, and a pipe that reads it all ends
 # with status 0.

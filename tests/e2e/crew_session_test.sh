@@ -74,6 +74,13 @@ grep -q 'href="/session/2/train/1">EAST<' <<<"$index" || e2e_fail "no row for tr
 # The session's records were kept beside the text: the train's page shows its cars as cards,
 # and its lines as printed a link away.
 [ -f "$work/PAPERWORK/WHEELERS-2.json" ] || e2e_fail "the records were not kept"
+out=$(python3 "$source/paperwork/validate_paperwork.py" "$source/paperwork/paperwork.schema.json" \
+  "$work"/PAPERWORK/*.json 2>&1)
+case $? in
+  0) ;;
+  77) echo "$out" ;;
+  *) e2e_fail "the kept records do not follow their schema: $out" ;;
+esac
 get /session/2/train/1 | grep -q '<h1>EAST · EASTBOUND WAY FREIGHT</h1>' ||
   e2e_fail "no work of EAST: $(get /session/2/train/1)"
 get /session/2/train/1/printed | grep -q 'EAST WHEELER LIST #2' || e2e_fail "no wheeler list of EAST"

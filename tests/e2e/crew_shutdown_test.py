@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""crvnta-crew ends within a second of SIGTERM whatever its connections are doing: with 200
-kept-alive connections idle after an answer and 200 that have sent half a request head open, it
-is gone within one second of the signal, with status 0, and says it stopped.
+"""crvnta-crew ends within a second of SIGTERM, SIGHUP or Ctrl-C (SIGINT) whatever its
+connections are doing: with 200 kept-alive connections idle after an answer and 200 that have
+sent half a request head open, it is gone within one second of the signal, with status 0 (130
+after Ctrl-C), and says it stopped.
 
 Usage: crew_shutdown_test.py BUILD_DIR"""
 import os
@@ -22,6 +23,12 @@ def fail(text):
 
 def main():
     build = os.path.abspath(sys.argv[1])
+    for ending, wanted in ((signal.SIGTERM, 0), (signal.SIGHUP, 0), (signal.SIGINT, 130)):
+        end_with(build, ending, wanted)
+    print("PASS")
+
+
+def end_with(build, ending, wanted):
     with tempfile.TemporaryDirectory() as work:
         out_path = os.path.join(work, "out")
         with open(out_path, "w") as out:
@@ -40,7 +47,7 @@ def main():
             crew.kill()
             fail("no address printed")
         held = []
-        # Each from an address of its own range, ten to an address, under the cap per address.
+        # From addresses of their own, five to an address, under the cap per address.
         for i in range(IDLE):
             s = socket.socket()
             s.bind(("127.0.0.%d" % (2 + i // 5), 0))
@@ -64,26 +71,25 @@ def main():
         if crew.poll() is not None:
             fail("crvnta-crew ended early")
         signalled = time.monotonic()
-        crew.send_signal(signal.SIGTERM)
+        crew.send_signal(ending)
         try:
             status = crew.wait(timeout=10)
         except subprocess.TimeoutExpired:
             crew.kill()
-            fail("still running 10 s after SIGTERM")
+            fail("still running 10 s after %s" % ending.name)
         took = time.monotonic() - signalled
         for s in held:
             s.close()
-        print("shutdown with %d idle and %d half-sent connections: %.3f s, status %d"
-              % (IDLE, HALF_SENT, took, status))
+        print("%s with %d idle and %d half-sent connections: gone in %.3f s, status %d"
+              % (ending.name, IDLE, HALF_SENT, took, status))
         if took > BOUND:
             fail("it took %.3f s to end, more than %.1f s" % (took, BOUND))
-        if status != 0:
-            fail("exit status %d, not 0" % status)
+        if status != wanted:
+            fail("exit status %d after %s, not %d" % (status, ending.name, wanted))
         with open(out_path) as out:
             last = out.read().splitlines()[-1]
         if last != "crvnta-crew: stopped":
             fail("its last line is %r" % last)
-    print("PASS")
 
 
 main()

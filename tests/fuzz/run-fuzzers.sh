@@ -24,6 +24,8 @@ declare -A seeds=(
   [line_reader_fuzzer]="railroad/CRVNTA.1 manual/BOOK.CFG"
   [paperwork_fuzzer]="crew/testdata/railroad/PAPERWORK/* crew/testdata/records/PAPERWORK/*.json"
   [paperwork_json_fuzzer]="crew/testdata/records/PAPERWORK/*.json"
+  [document_fuzzer]="data-tool/testdata/*"
+  [request_head_fuzzer]="crew/testdata/requests/*.http"
 )
 
 # The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
