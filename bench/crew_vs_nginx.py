@@ -7,7 +7,8 @@ last printed last). wrk asks for the index and for a train page of the newest se
   requests per second / nginx's      aim: at least 0.8 at every size and count
   p99 latency / nginx's              aim: at most 1.5
   resident memory with 2,000 sessions, after the runs    aim: under 20 MB
-  a new session on the index, from the rename of its last file    aim: within 50 ms
+  a new session on the index, from the rename of its last file    aim: within 50 ms (five
+  sessions added one after the other before the wrk runs)
 
 nginx is the distribution's, started here on a free port with a config and prefix of its own in
 a temporary folder, worker_processes as many as the cores the servers get. Each server runs
@@ -171,8 +172,11 @@ def new_session_ms(url, paperwork, number):
     done = time.monotonic()
     want = b"Session %d" % number
     while time.monotonic() - done < 5:
-        if want in fetch(url):
-            return (time.monotonic() - done) * 1000
+        try:
+            if want in fetch(url):
+                return (time.monotonic() - done) * 1000
+        except OSError:
+            pass
         time.sleep(0.001)
     return float("inf")
 
@@ -200,8 +204,17 @@ def main():
             paperwork = make_railroad(root, sessions)
             crew, crew_url = start_crew(build, root)
             fetch(crew_url)
+            waits = [new_session_ms(crew_url, paperwork, sessions + k) for k in range(1, 6)]
+            worst = max(waits)
+            ok = worst <= NEW_AIM_MS
+            if not ok:
+                missed.append("new session, %d sessions" % sessions)
+            print("  a new session on the index, %d kept: %s ms (worst %.0f), aim %d ms%s"
+                  % (sessions, " ".join("%.0f" % w for w in waits), worst, NEW_AIM_MS,
+                     "" if ok else "  MISSED"))
             pages = os.path.join(root, "pages")
-            addresses = {"index": "", "train page": "session/%d/train/1" % sessions}
+            newest = sessions + 5
+            addresses = {"index": "", "train page": "session/%d/train/1" % newest}
             for path in addresses.values():
                 target = os.path.join(pages, path, "index.html") if path.endswith("/") or not path \
                     else os.path.join(pages, path)
@@ -230,14 +243,6 @@ def main():
                     missed.append("memory")
                 print("  resident memory, %d sessions: %.1f MB (peak %.1f MB), aim under %d MB%s"
                       % (sessions, rss, peak, RSS_AIM_MB, "" if ok else "  MISSED"))
-            waits = [new_session_ms(crew_url, paperwork, sessions + k) for k in range(1, 6)]
-            worst = max(waits)
-            ok = worst <= NEW_AIM_MS
-            if not ok:
-                missed.append("new session, %d sessions" % sessions)
-            print("  a new session on the index, %d kept: %s ms (worst %.0f), aim %d ms%s"
-                  % (sessions, " ".join("%.0f" % w for w in waits), worst, NEW_AIM_MS,
-                     "" if ok else "  MISSED"))
         finally:
             for p in (crew, nginx):
                 if p:

@@ -71,6 +71,37 @@ std::string train_address(const session& s, size_t index) {
   return session_address(s) + "/train/" + std::to_string(index + 1);
 }
 
+// The earlier sessions (all but the newest), newest first, a page of them at a time: page 1 on
+// the first page, page k at /earlier/k, each with the links to the pages beside it.
+constexpr size_t sessions_a_page = 20;
+
+std::string earlier_address(size_t page) {
+  return page == 1 ? "/" : "/earlier/" + std::to_string(page);
+}
+
+size_t earlier_pages(const catalogue& pages) {
+  const size_t earlier = pages.sessions.size() > 1 ? pages.sessions.size() - 1 : 0;
+  return (earlier + sessions_a_page - 1) / sessions_a_page;
+}
+
+void render_earlier(const catalogue& pages, size_t page, std::string& html) {
+  html += "<ul class=\"earlier\">\n";
+  const size_t first = 1 + (page - 1) * sessions_a_page;
+  for (size_t i = first; i < pages.sessions.size() && i < first + sessions_a_page; ++i) {
+    const session& earlier = pages.sessions[i];
+    html += "<li><a href=\"" + session_address(earlier) + "\">" + session_label(earlier) +
+            "</a></li>\n";
+  }
+  html += "</ul>\n";
+  if (page > 1 || page < earlier_pages(pages)) {
+    html += "<nav class=\"pages\">";
+    if (page > 1) html += "<a href=\"" + earlier_address(page - 1) + "\">Later sessions</a> ";
+    if (page < earlier_pages(pages))
+      html += "<a href=\"" + earlier_address(page + 1) + "\">Earlier sessions</a>";
+    html += "</nav>\n";
+  }
+}
+
 void render_session(const catalogue& pages, const session& s, bool with_earlier,
                     std::string& html) {
   html += "<p class=\"session\">" + session_label(s) + "</p>\n<ul class=\"lists\">\n";
@@ -95,13 +126,20 @@ void render_session(const catalogue& pages, const session& s, bool with_earlier,
     html += "</tbody>\n</table>\n";
   }
   if (!with_earlier || pages.sessions.size() < 2) return;
-  html += "<h2>Earlier sessions</h2>\n<ul class=\"earlier\">\n";
-  for (size_t i = 1; i < pages.sessions.size(); ++i) {
-    const session& earlier = pages.sessions[i];
-    html += "<li><a href=\"" + session_address(earlier) + "\">" + session_label(earlier) +
-            "</a></li>\n";
-  }
-  html += "</ul>\n";
+  html += "<h2>Earlier sessions</h2>\n";
+  render_earlier(pages, 1, html);
+}
+
+void render_earlier_page(const catalogue& pages, size_t page, crew_reply& reply) {
+  const session& newest = pages.sessions.front();
+  std::string title = !newest.railroad_name.empty() ? html_text(trimmed_right(newest.railroad_name))
+                                                    : "Crew paperwork";
+  std::string html = page_start(pages, title, earlier_address(page), "index");
+  html += "<nav><a href=\"/\">All sessions</a></nav>\n<h1>" + title + "</h1>\n";
+  html += "<h2>Earlier sessions</h2>\n";
+  render_earlier(pages, page, html);
+  html += page_end;
+  reply.body = std::move(html);
 }
 
 void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
@@ -425,6 +463,12 @@ void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply)
   if (path == "/crew.css") return asset("text/css; charset=utf-8", crew_stylesheet, reply);
   if (path == "/crew.js") return asset("text/javascript; charset=utf-8", crew_script, reply);
   if (path == "/") return render_index(pages, nullptr, reply);
+  constexpr std::string_view earlier = "/earlier/";
+  if (path.substr(0, earlier.size()) == earlier) {
+    const int page = address_number(path.substr(earlier.size()));
+    if (page < 2 || static_cast<size_t>(page) > earlier_pages(pages)) return not_found(reply);
+    return render_earlier_page(pages, static_cast<size_t>(page), reply);
+  }
 
   constexpr std::string_view prefix = "/session/";
   if (path.substr(0, prefix.size()) != prefix) return not_found(reply);

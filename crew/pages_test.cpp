@@ -272,3 +272,60 @@ TEST(crew_pages, the_traffic_page_shows_the_history) {
 }
 
 }  // namespace
+
+namespace {
+
+// Years of sessions: the first page lists the twenty after the newest, each page after it the
+// next twenty, with links to the pages beside it; no session is left out.
+TEST(crew_pages, the_index_pages_through_every_earlier_session) {
+  catalogue pages;
+  pages.etag = "\"7\"";
+  for (int number = 45; number >= 1; --number) {
+    session s;
+    s.number = number;
+    pages.sessions.push_back(s);
+  }
+  struct {
+    const char* path;
+    int first, last;  // the sessions listed, newest first
+    const char* later;
+    const char* earlier;
+  } cases[] = {
+      {"/", 44, 25, nullptr, "/earlier/2"},
+      {"/earlier/2", 24, 5, "/", "/earlier/3"},
+      {"/earlier/3", 4, 1, "/earlier/2", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    crew_reply reply;
+    crew_page(pages, c.path, reply);
+    ASSERT_EQ(reply.status, 200);
+    const std::string& html = reply.body;
+    const size_t list = html.find("<ul class=\"earlier\">");
+    ASSERT_NE(list, std::string::npos);
+    size_t at = list;
+    for (int number = c.first; number >= c.last; --number) {
+      const std::string item = "<li><a href=\"/session/" + std::to_string(number) + "\">Session " +
+                               std::to_string(number);
+      const size_t next = html.find(item, at);
+      ASSERT_NE(next, std::string::npos) << "session " << number;
+      at = next;
+    }
+    EXPECT_EQ(count_of(html, "<li><a href=\"/session/"), static_cast<size_t>(c.first - c.last + 1));
+    EXPECT_EQ(html.find("Later sessions") != std::string::npos, c.later != nullptr);
+    if (c.later) {
+      EXPECT_NE(html.find("<a href=\"" + std::string(c.later) + "\">Later"), std::string::npos);
+    }
+    EXPECT_EQ(html.find(">Earlier sessions</a>") != std::string::npos, c.earlier != nullptr);
+    if (c.earlier) {
+      EXPECT_NE(html.find("<a href=\"" + std::string(c.earlier) + "\">Earlier"), std::string::npos);
+    }
+  }
+  for (const char* path : {"/earlier/1", "/earlier/4", "/earlier/", "/earlier/02"}) {
+    crew_reply reply;
+    crew_page(pages, path, reply);
+    EXPECT_EQ(reply.status, 404) << path;
+  }
+}
+
+}  // namespace

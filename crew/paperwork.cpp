@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 #include "crew/journal/journal.h"
 #include "paperwork/paperwork_json.h"
@@ -21,7 +24,6 @@ namespace {
 // A list of 120 cars is well under 100 KB; the bound only keeps a stray huge file from taking
 // the memory, and is far above anything crvnta keeps.
 constexpr size_t largest_kept_file = 16 * 1000 * 1000;
-constexpr size_t most_kept_files = 10000;
 
 constexpr std::string_view wheeler_title = " WHEELER LIST #";
 constexpr std::string_view shipper_part = "    shipper:   ";
@@ -245,7 +247,6 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
     files.push_back({entry->d_name, static_cast<int64_t>(st.st_size),
                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                      S_ISREG(st.st_mode)});
-    if (files.size() >= most_kept_files) break;
   }
   ::closedir(dir);
   std::sort(files.begin(), files.end(),
@@ -446,82 +447,133 @@ std::string paperwork_fingerprint(const std::string& folder) {
   return fingerprint_of(list_kept_files(folder));
 }
 
-catalogue paperwork_read(const std::string& folder) {
+namespace {
+
+// One kept file as a list, read and parsed; false with `why` when the pages cannot show it. The
+// memo learns whether it is shown (a session whose files are unchanged is taken whole).
+bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_memo* memo,
+                  paperwork_memo& learnt, std::string& bytes, kept_list& list, std::string& why) {
+  bool shown = read_kept_file(folder, file, bytes, why);
+  if (shown && is_records_name(file.name)) {
+    shown = paperwork_parse_records(bytes, list, why);
+  } else if (shown && !paperwork_parse(bytes, list)) {
+    shown = false;
+    why = "not a list crvnta prints";
+  }
+  if (memo)
+    learnt.files.emplace(file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
+                                                          shown ? std::string() : why});
+  return shown;
+}
+
+// Takes one list into its session: the later print of the same list stands.
+void add_to_session(session& s, kept_list&& list, const listed_file& file) {
+  list.file_name = file.name;
+  list.modified_ns = file.modified_ns;
+  s.modified_ns = std::max(s.modified_ns, file.modified_ns);
+  auto same = std::find_if(s.lists.begin(), s.lists.end(),
+                           [&](const kept_list& l) { return l.kind == list.kind; });
+  if (same == s.lists.end()) {
+    s.lists.push_back(std::move(list));
+    return;
+  }
+  // The higher copy number; of one print its records rather than its text; else the newer file.
+  int old_copy = paperwork_copy_of(same->file_name), new_copy = paperwork_copy_of(file.name);
+  const bool new_records = list.records != nullptr, old_records = same->records != nullptr;
+  const bool later = new_copy != old_copy         ? new_copy > old_copy
+                     : new_records != old_records ? new_records
+                                                  : file.modified_ns > same->modified_ns;
+  if (later) *same = std::move(list);
+}
+
+// The session's lists in order, its railroad name and date, its trains' names.
+void finish_session(session& s) {
+  std::sort(s.lists.begin(), s.lists.end(),
+            [](const kept_list& a, const kept_list& b) { return a.kind < b.kind; });
+  for (const kept_list& list : std::as_const(s.lists)) {
+    if (list.records) {
+      if (s.railroad_name.empty()) s.railroad_name = list.records->railroad;
+      if (s.date.empty()) s.date = list.records->date;
+      continue;
+    }
+    size_t first = 0;
+    while (first < list.lines.size() && list.lines[first].text.empty()) ++first;
+    if (list.kind == list_kind::car_status || first + 2 >= list.lines.size()) continue;
+    if (s.railroad_name.empty()) s.railroad_name = list.lines[first].text;
+    if (s.date.empty()) {
+      const std::string& line = list.kind == list_kind::customers ? list.lines[first + 1].text
+                                                                  : list.lines[first + 2].text;
+      std::string date = trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
+                                                   : std::string_view(line));
+      if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
+    }
+  }
+  if (const kept_list* switchlist = s.find(list_kind::switchlist)) {
+    const kept_list names = *switchlist;
+    add_train_names(names, s);
+  }
+}
+
+}  // namespace
+
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
   std::vector<listed_file> files = list_kept_files(folder);
   catalogue result;
   result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
+  // The files of each session, in name order.
+  std::map<int, std::vector<const listed_file*>> by_session;
+  for (const listed_file& file : files)
+    by_session[paperwork_session_of(file.name)].push_back(&file);
+
   std::string bytes, why;
-  for (const listed_file& file : files) {
-    kept_list list;
-    if (!read_kept_file(folder, file, bytes, why)) {
-      result.left_out.push_back({file.name, why});
-      continue;
-    }
-    if (is_records_name(file.name)) {
-      if (!paperwork_parse_records(bytes, list, why)) {
-        result.left_out.push_back({file.name, why});
+  paperwork_memo learnt;
+  for (const auto& [number, its_files] : by_session) {
+    std::string signature;
+    for (const listed_file* file : its_files)
+      signature += file->name + '/' + std::to_string(file->size) + '/' +
+                   std::to_string(file->modified_ns) + '\n';
+    if (memo) {
+      auto known = memo->sessions.find(number);
+      if (known != memo->sessions.end() && known->second.files == signature) {
+        // Nothing of it changed: the session as it was, and its files' word on what is not shown.
+        for (const listed_file* file : its_files) {
+          auto at = memo->files.find(file->name);
+          if (at == memo->files.end()) continue;
+          learnt.files.emplace(file->name, at->second);
+          if (!at->second.shown) result.left_out.push_back({file->name, at->second.why});
+        }
+        if (!known->second.put_together.lists.empty())
+          result.sessions.push_back(known->second.put_together);
+        learnt.sessions.emplace(number, known->second);
         continue;
       }
-    } else if (!paperwork_parse(bytes, list)) {
-      result.left_out.push_back({file.name, "not a list crvnta prints"});
-      continue;
     }
-    list.file_name = file.name;
-    list.modified_ns = file.modified_ns;
-    int number = paperwork_session_of(file.name);
-    auto at = std::find_if(result.sessions.begin(), result.sessions.end(),
-                           [&](const session& s) { return s.number == number; });
-    if (at == result.sessions.end()) {
-      result.sessions.emplace_back();
-      at = result.sessions.end() - 1;
-      at->number = number;
-    }
-    at->modified_ns = std::max(at->modified_ns, file.modified_ns);
-    auto same = std::find_if(at->lists.begin(), at->lists.end(),
-                             [&](const kept_list& l) { return l.kind == list.kind; });
-    if (same == at->lists.end()) {
-      at->lists.push_back(std::move(list));
-    } else {
-      // The later print of the same list stands: the higher copy number; of one print its
-      // records rather than its text; else the newer file.
-      int old_copy = paperwork_copy_of(same->file_name), new_copy = paperwork_copy_of(file.name);
-      const bool new_records = list.records != nullptr, old_records = same->records != nullptr;
-      const bool later = new_copy != old_copy         ? new_copy > old_copy
-                         : new_records != old_records ? new_records
-                                                      : file.modified_ns > same->modified_ns;
-      if (later) *same = std::move(list);
-    }
-  }
-  for (session& s : result.sessions) {
-    std::sort(s.lists.begin(), s.lists.end(),
-              [](const kept_list& a, const kept_list& b) { return a.kind < b.kind; });
-    for (const kept_list& list : s.lists) {
-      if (list.records) {
-        if (s.railroad_name.empty()) s.railroad_name = list.records->railroad;
-        if (s.date.empty()) s.date = list.records->date;
+    session s;
+    s.number = number;
+    for (const listed_file* file : its_files) {
+      kept_list list;
+      if (!kept_list_of(folder, *file, memo, learnt, bytes, list, why)) {
+        result.left_out.push_back({file->name, why});
         continue;
       }
-      size_t first = 0;
-      while (first < list.lines.size() && list.lines[first].text.empty()) ++first;
-      if (list.kind == list_kind::car_status || first + 2 >= list.lines.size()) continue;
-      if (s.railroad_name.empty()) s.railroad_name = list.lines[first].text;
-      if (s.date.empty()) {
-        const std::string& line = list.kind == list_kind::customers ? list.lines[first + 1].text
-                                                                    : list.lines[first + 2].text;
-        std::string date =
-            trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
-                                      : std::string_view(line));
-        if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
-      }
+      add_to_session(s, std::move(list), *file);
     }
-    if (const kept_list* switchlist = s.find(list_kind::switchlist))
-      add_train_names(*switchlist, s);
+    finish_session(s);
+    if (memo) learnt.sessions.emplace(number, paperwork_memo::session_entry{signature, s});
+    if (!s.lists.empty()) result.sessions.push_back(std::move(s));
   }
+  std::sort(
+      result.left_out.begin(), result.left_out.end(),
+      [](const left_out_file& a, const left_out_file& b) { return a.file_name < b.file_name; });
   std::stable_sort(result.sessions.begin(), result.sessions.end(),
                    [](const session& a, const session& b) {
                      if (a.modified_ns != b.modified_ns) return a.modified_ns > b.modified_ns;
                      return a.number > b.number;
                    });
+  if (memo) {
+    memo->files.swap(learnt.files);
+    memo->sessions.swap(learnt.sessions);
+  }
   return result;
 }
 

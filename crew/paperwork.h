@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "paperwork/paperwork.h"
@@ -47,12 +48,49 @@ struct kept_list {
   std::shared_ptr<const paperwork_document> records;
 };
 
+/// A vector whose copies share their elements until one of them is changed: a catalogue read
+/// again copies every session that did not change, and a copy of one costs a pointer.
+template <typename T>
+class shared_vector {
+ public:
+  using const_iterator = typename std::vector<T>::const_iterator;
+  using iterator = typename std::vector<T>::iterator;
+  const_iterator begin() const { return items().begin(); }
+  const_iterator end() const { return items().end(); }
+  size_t size() const { return items().size(); }
+  bool empty() const { return items().empty(); }
+  const T& operator[](size_t i) const { return items()[i]; }
+  const T& front() const { return items().front(); }
+  const T& back() const { return items().back(); }
+  // Changing: the elements become this copy's own first.
+  iterator begin() { return own().begin(); }
+  iterator end() { return own().end(); }
+  T& operator[](size_t i) { return own()[i]; }
+  void push_back(const T& item) { own().push_back(item); }
+  void push_back(T&& item) { own().push_back(std::move(item)); }
+
+ private:
+  const std::vector<T>& items() const {
+    static const std::vector<T> none;
+    return shared_ ? *shared_ : none;
+  }
+  std::vector<T>& own() {
+    if (!shared_) {
+      shared_ = std::make_shared<std::vector<T>>();
+    } else if (shared_.use_count() > 1) {
+      shared_ = std::make_shared<std::vector<T>>(*shared_);
+    }
+    return *shared_;
+  }
+  std::shared_ptr<std::vector<T>> shared_;
+};
+
 struct session {
-  int number = 0;                ///< the car status file number the lists name
-  std::string date;              ///< mm-dd-yyyy as the lists print it; empty if none does
-  std::string railroad_name;     ///< the first line of its lists
-  int64_t modified_ns = 0;       ///< the newest of its files
-  std::vector<kept_list> lists;  ///< at most one of each kind, in the order of list_kind
+  int number = 0;                  ///< the car status file number the lists name
+  std::string date;                ///< mm-dd-yyyy as the lists print it; empty if none does
+  std::string railroad_name;       ///< the first line of its lists
+  int64_t modified_ns = 0;         ///< the newest of its files
+  shared_vector<kept_list> lists;  ///< at most one of each kind, in the order of list_kind
 
   const kept_list* find(list_kind kind) const;
 };
@@ -79,8 +117,28 @@ std::string paperwork_folder_of(const std::string& railroad_folder);
 /// equal fingerprints mean the catalogue read from the folder would be the same.
 std::string paperwork_fingerprint(const std::string& folder);
 
-/// Reads every kept file of `folder` (a missing folder gives an empty catalogue).
-catalogue paperwork_read(const std::string& folder);
+/// What a reading learnt of each kept file and session: the next reading with it parses again
+/// only the sessions with a file that is new, gone, or of another size or time, and takes the
+/// others as they were put together, sharing their lists.
+struct paperwork_memo {
+  struct entry {
+    int64_t size = 0, modified_ns = 0;
+    bool shown = false;  ///< a list the pages show; else `why` not
+    std::string why;
+  };
+  std::unordered_map<std::string, entry> files;
+  /// Each session as last put together, with the names, sizes and times of its files: while
+  /// they stay the same, the session is taken as it is.
+  struct session_entry {
+    std::string files;
+    session put_together;
+  };
+  std::unordered_map<int, session_entry> sessions;
+};
+
+/// Reads every kept file of `folder` (a missing folder gives an empty catalogue); with a memo,
+/// only the sessions the memo does not know as they are now, and the memo then knows them all.
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo = nullptr);
 
 /// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.
 bool paperwork_parse(std::string_view bytes, kept_list& list);

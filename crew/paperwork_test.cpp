@@ -293,3 +293,50 @@ TEST(paperwork_folder, found_regardless_of_case_and_empty_while_there_is_none) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reading with a memo parses only the sessions with a file it does not know as it is (by
+// name, size and time): one changed behind an unchanged size and time still shows as it was
+// read, one of another size shows anew, one removed is gone, and what cannot be shown is told
+// again.
+TEST(paperwork_read, a_memo_reads_only_new_or_changed_files) {
+  scratch_folder railroad;
+  std::string folder = railroad.path + "/PAPERWORK";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  write_bytes(folder + "/SWITCHLIST-3.TXT", two_line_switchlist(3, "COAL           "));
+  write_bytes(folder + "/SWITCHLIST-4.TXT", two_line_switchlist(4, "COAL           "));
+  write_bytes(folder + "/WHEELERS-5.TXT", "no list at all\r\n");
+  set_modified(folder + "/SWITCHLIST-3.TXT", 5000);
+  paperwork_memo memo;
+  catalogue first = paperwork_read(folder, &memo);
+  ASSERT_EQ(first.sessions.size(), 2u);
+  EXPECT_EQ(memo.files.size(), 3u);
+
+  auto commodity_of = [](const catalogue& pages, int number) {
+    const session* s = pages.find(number);
+    if (!s || !s->find(list_kind::switchlist)) return std::string("(none)");
+    std::string all;
+    for (const list_line& line : s->find(list_kind::switchlist)->lines) all += line.text + "|";
+    return all;
+  };
+  const std::string coal_3 = commodity_of(first, 3);
+  write_bytes(folder + "/SWITCHLIST-3.TXT", two_line_switchlist(3, "COKE           "));
+  set_modified(folder + "/SWITCHLIST-3.TXT", 5000);  // the same size and time: not read again
+  write_bytes(folder + "/SWITCHLIST-4.TXT", two_line_switchlist(4, "COKE AND COAL  "));
+  catalogue second = paperwork_read(folder, &memo);
+  EXPECT_EQ(commodity_of(second, 3), coal_3);
+  EXPECT_NE(commodity_of(second, 4).find("COKE AND COAL"), std::string::npos);
+  ASSERT_EQ(second.left_out.size(), 1u);
+  EXPECT_EQ(second.left_out[0].file_name, "WHEELERS-5.TXT");
+  EXPECT_EQ(second.etag, paperwork_read(folder).etag);  // the same catalogue as a fresh reading
+
+  ASSERT_EQ(::unlink((folder + "/SWITCHLIST-4.TXT").c_str()), 0);
+  catalogue third = paperwork_read(folder, &memo);
+  EXPECT_EQ(third.find(4), nullptr);
+  EXPECT_EQ(memo.files.size(), 2u);
+  set_modified(folder + "/SWITCHLIST-3.TXT", 6000);  // a new time: read again
+  EXPECT_NE(commodity_of(paperwork_read(folder, &memo), 3).find("COKE"), std::string::npos);
+}
+
+}  // namespace

@@ -11,8 +11,8 @@
 // client with a connection or two always gets in, while a flood of idle or trickling
 // connections from many addresses evens out and is then turned away at the door.
 // One thread watches the door and every deadline; stopping ends every connection at once.
-// The catalogue of kept paperwork is read again when the folder's listing changes, at most
-// twice a second.
+// The kept pages and their answers come from kept_pages.h, which reads the folder again on its
+// own thread when it changes.
 #include "crew/server.h"
 
 #include <arpa/inet.h>
@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "crew/kept_pages.h"
 #include "crew/pages.h"
 #include "crew/paperwork.h"
 #include "crew/reports.h"
@@ -84,10 +85,7 @@ struct crew_server {
   int listen_fd = -1, epoll_fd = -1, wake_fd = -1;
   std::thread door;
 
-  std::mutex pages_lock;
-  std::shared_ptr<const catalogue> pages = std::make_shared<catalogue>();
-  std::string fingerprint = "\x01";  // no listing looks like this, so the first look reads
-  steady::time_point last_look;
+  kept_pages* pages = nullptr;  // the kept paperwork and the answers rendered from it
 
   // The traffic page's history, read from the car status files when they change. Reading uses
   // crvnta's tables, which are the process's own: one reading at a time, under this lock.
@@ -109,19 +107,7 @@ struct crew_server {
 namespace {
 
 std::shared_ptr<const catalogue> current_pages(crew_server& server) {
-  std::lock_guard<std::mutex> hold(server.pages_lock);
-  steady::time_point now = steady::now();
-  if (now - server.last_look >= rescan_interval) {
-    server.last_look = now;
-    std::string folder = paperwork_folder_of(server.railroad_folder);
-    std::string fingerprint = folder.empty() ? std::string() : paperwork_fingerprint(folder);
-    if (fingerprint != server.fingerprint) {
-      server.pages = std::make_shared<const catalogue>(folder.empty() ? catalogue{{}, "\"0\"", {}}
-                                                                      : paperwork_read(folder));
-      server.fingerprint = std::move(fingerprint);
-    }
-  }
-  return server.pages;
+  return kept_pages_catalogue(*server.pages);
 }
 
 std::shared_ptr<const traffic_view> current_traffic(crew_server& server) {
@@ -314,17 +300,27 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     *upload_size = 0;  // a body sent with a GET means nothing here
     return MHD_YES;
   }
-  crew_reply reply;
   if (server.reports) {
+    crew_reply reply;
     crew_request request = request_of(connection, url, method);
     if (crew_reports_answer(*server.reports, *current_pages(server), request, reply))
       return send_crew_reply(connection, reply);
   }
-  if (std::strcmp(url, "/traffic") == 0) {
-    traffic_page(*current_traffic(server), reply);
-  } else {
-    crew_page(*current_pages(server), url, reply);
+  if (std::strcmp(url, "/traffic") != 0) {
+    // A kept page: its answer made once, queued as it is.
+    std::shared_ptr<const kept_answer> kept = kept_pages_answer(*server.pages, url);
+    if (!kept) return MHD_NO;
+    const crew_reply& reply = kept->reply;
+    if (reply.status == 200 && !reply.etag.empty()) {
+      const char* wanted =
+          MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+      if (wanted && reply.etag == wanted)
+        return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
+    }
+    return MHD_queue_response(connection, static_cast<unsigned>(reply.status), kept->response);
   }
+  crew_reply reply;
+  traffic_page(*current_traffic(server), reply);
   if (reply.status == 200 && !reply.etag.empty()) {
     const char* wanted =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
@@ -689,6 +685,14 @@ crew_server* crew_server_start(const std::string& railroad_folder, const listen_
       if (fd >= 0) ::close(fd);
     return nullptr;
   }
+  server->pages = kept_pages_start(railroad_folder, &add_common_headers);
+  if (!server->pages) {
+    error = "cannot watch the kept paperwork: " + std::string(std::strerror(errno));
+    MHD_stop_daemon(server->daemon);
+    for (int fd : {server->listen_fd, server->epoll_fd, server->wake_fd})
+      if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
   crew_server* started = server.release();
   started->door = std::thread(run_door, std::ref(*started));
   return started;
@@ -728,6 +732,7 @@ void crew_server_stop(crew_server* server) {
     for (auto& [connection, tracked] : server->connections) cut(*server, tracked);
   }
   MHD_stop_daemon(server->daemon);
+  kept_pages_stop(server->pages);
   ::close(server->epoll_fd);
   ::close(server->wake_fd);
   delete server;

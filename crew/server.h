@@ -25,9 +25,16 @@ bool is_this_computer(std::string_view address);
 bool listen_address_parse(std::string_view text, listen_address& address, std::string& error);
 
 struct crew_server_limits {
-  unsigned connections = 512;     ///< at once, in all; when they run out the longest idle goes
-  unsigned per_client = 8;        ///< at once from one address (this computer's own is not held
-                                  ///< to it): a phone's browser opens a handful
+  /// At once, in all; when they run out the longest idle goes. Twice what a full layout room's
+  /// phones hold, so that a load of 512 kept-alive connections (the benchmark's) is served with
+  /// room for the connections still closing; each holds at most 48 KB of request memory.
+  unsigned connections = 1024;
+  /// At once from one address (this computer's own is not held to it). A layout room's phones
+  /// often reach the server through one router doing NAT or one proxy, so all of them come
+  /// from one address: a browser opens up to six connections, and two dozen phones at five
+  /// each need 120; a hostile client stays bounded by the head deadline, the idle time and the
+  /// newcomer taking the place of the biggest holder's idle connection.
+  unsigned per_client = 128;
   unsigned head_seconds = 5;      ///< the most a new connection may take to send its request head
   unsigned idle_seconds = 10;     ///< a kept-alive connection silent this long is closed
   unsigned request_seconds = 15;  ///< the most answering one request may take

@@ -4,10 +4,14 @@
 // kept in HISTORY and replaced together, and the cars become the next car status file, made
 // current in LASTRUN.FIL as a store makes it. A record that means what the file's line already
 // says keeps that line as it stands, so a file nobody changed is not written at all.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,27 +36,48 @@ const char in_use_notice[] =
     "this railroad is in use%s: a crvnta runs on it. End it, then import again.\n"
     "Nothing was changed.\n";
 
+constexpr long document_limit = 16L << 20;
+
 bool read_document(const std::string& folder, bool json, railroad_tables& tables,
                    std::vector<document_problem>& problems) {
+  // A regular file only, found without waiting on it (a FIFO under the name is not one), and
+  // no larger than any export of the largest railroad could be by far.
+  // 1: read; 0: not there; -1: there but no file to read (told).
   auto whole = [&](const std::string& name, std::string& bytes) {
-    std::ifstream in(folder + "/" + name, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    bytes.clear();
+    const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return 0;
+    if (fd < 0) {
+      problems.push_back({name, 0, "", "", std::strerror(errno)});
+      return -1;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= document_limit;
+    char buffer[65536];
+    for (ssize_t n; ok && (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0 && bytes.size() + static_cast<size_t>(n) <= document_limit;
+      if (ok) bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) problems.push_back({name, 0, "", "", "not a file of at most 16 MB that can be read"});
+    return ok ? 1 : -1;
   };
   std::string bytes;
   if (json) {
-    if (!whole(json_document_name, bytes)) {
+    const int found = whole(json_document_name, bytes);
+    if (found == 0)
       problems.push_back({std::string(json_document_name), 0, "", "", "missing in " + folder});
-      return false;
-    }
+    if (found != 1) return false;
     return json_to_tables(bytes, tables, problems);
   }
   tables = railroad_tables_empty();
-  bool complete = !whole(csv_format_file_name, bytes) || csv_format_check(bytes, problems);
+  const int format_found = whole(csv_format_file_name, bytes);
+  bool complete = format_found == 0 || (format_found == 1 && csv_format_check(bytes, problems));
   for (data_table& table : tables.files) {
-    if (!whole(table.format->csv_name, bytes)) {
-      problems.push_back({table.format->csv_name, 0, "", "", "missing in " + folder});
+    const int found = whole(table.format->csv_name, bytes);
+    if (found == 0) problems.push_back({table.format->csv_name, 0, "", "", "missing in " + folder});
+    if (found != 1) {
       complete = false;
       continue;
     }

@@ -2,6 +2,7 @@
 // crvnta loads it; a kill at any moment of the writing leaves the railroad old or new, whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -149,6 +150,20 @@ TEST_F(Import, AJsonDocumentIsCheckedAsTheCsvFilesAre) {
             (std::vector<std::string>{
                 "error: railroad.json trains row 7, column capacity, \"eight\": not a whole number",
                 "1 error: nothing was imported, no file was written"}));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(folder_files("."), before);
+}
+
+TEST_F(Import, ADocumentThatIsNoFileIsRefusedWithoutWaitingOnIt) {
+  ASSERT_EQ(::unlink("EXPORT/waybills.csv"), 0);
+  ASSERT_EQ(::mkfifo("EXPORT/waybills.csv", 0644), 0);
+  ASSERT_EQ(::unlink("EXPORT/format.csv"), 0);
+  const auto before = folder_files(".");
+  int status = -1;
+  EXPECT_EQ(
+      output_of([] { return data_import({}); }, status),
+      (std::vector<std::string>{"error: waybills.csv: not a file of at most 16 MB that can be read",
+                                "1 error: nothing was imported, no file was written"}));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(folder_files("."), before);
 }
