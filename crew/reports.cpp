@@ -142,6 +142,13 @@ std::string columns(std::string_view line, size_t first, size_t last) {
   return std::string(line.substr(first - 1, last - first + 1));
 }
 
+// A field of a report's body as text; empty when it is missing or no text (a sender chooses the
+// types, so nothing here may assume one).
+std::string text_of(const json& body, const char* name) {
+  auto at = body.find(name);
+  return at != body.end() && at->is_string() ? at->get<std::string>() : std::string();
+}
+
 void json_reply(crew_reply& reply, int status, const json& body) {
   reply.status = status;
   reply.content_type = "application/json";
@@ -335,11 +342,8 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
 bool report_from_body(const json& body, const report_targets& targets, journal_report& report,
                       std::string& why) {
   report = journal_report{};
-  std::string kind = body.value("report", "");
-  auto text = [&](const char* name) {
-    auto at = body.find(name);
-    return at != body.end() && at->is_string() ? at->get<std::string>() : std::string();
-  };
+  auto text = [&](const char* name) { return text_of(body, name); };
+  std::string kind = text("report");
   report.phone = text("phone");
   if (report.phone.empty()) {
     why = "the phone has no name yet";
@@ -428,7 +432,7 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
   int number = body.contains("session") && body["session"].is_number_integer()
                    ? body["session"].get<int>()
                    : 0;
-  std::string token = body.value("token", "");
+  std::string token = text_of(body, "token");
   auto given = reports.tokens.find(token);
   bool current = !pages.sessions.empty() && pages.sessions.front().number == number;
   if (token.empty() || given == reports.tokens.end() || given->second != number || !current) {

@@ -86,7 +86,8 @@ TEST_F(ReportsTest, EveryRequestThatIsNotAGoodReportIsRefusedAndTheJournalUnchan
       {"another key", 403,
        "This phone has not been given the crew's key: scan the code crvnta-crew shows.",
        [](crew_request& r, ReportsTest& t) {
-         r.cookie = std::string(crew_key_cookie) + "=" + t.key.substr(0, 31) + "0";
+         r.cookie = std::string(crew_key_cookie) + "=" + t.key.substr(0, 31) +
+                    (t.key[31] == '0' ? "1" : "0");
        }},
       {"another origin", 403, "A report must come from these pages.",
        [](crew_request& r, ReportsTest&) { r.origin = "http://evil.example"; }},
@@ -118,6 +119,15 @@ TEST_F(ReportsTest, EveryRequestThatIsNotAGoodReportIsRefusedAndTheJournalUnchan
        [](crew_request& r, ReportsTest&) { r.body = "[1,2]"; }},
       {"a form", 400, "A report is JSON (application/json).",
        [](crew_request& r, ReportsTest&) { r.content_type = "application/x-www-form-urlencoded"; }},
+      {"fields of other types", 400, "The report is not understood: \"\" is no kind of report.",
+       [](crew_request& r, ReportsTest& t) {
+         r.body = "{\"session\":2,\"token\":\"" + t.token +
+                  "\",\"phone\":\"Anna\",\"report\":5,\"car\":{}}";
+       }},
+      {"a token of another type", 403, "This page is out of date: reload it, then report again.",
+       [](crew_request& r, ReportsTest&) {
+         r.body = "{\"session\":2,\"token\":7,\"phone\":[],\"report\":\"tick\"}";
+       }},
       {"no kind", 400, "The report is not understood: \"\" is no kind of report.",
        [](crew_request& r, ReportsTest& t) {
          json body = t.report("tick");
@@ -257,7 +267,9 @@ TEST_F(ReportsTest, TheKeyAddressGivesTheCookieOnlyForTheRightKey) {
             "crew-key=" + key + "; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
   EXPECT_EQ(headers["Cache-Control"], "no-store");
 
-  for (const std::string& wrong : {std::string("0") + key.substr(1), key + "0", std::string()}) {
+  // Another key: its first digit changed (whatever it was), one digit more, none.
+  const std::string other = std::string(1, key[0] == '0' ? '1' : '0') + key.substr(1);
+  for (const std::string& wrong : {other, key + "0", std::string()}) {
     reply = answer(request("GET", "/key/" + wrong));
     EXPECT_EQ(reply.status, 403);
     for (const auto& header : reply.headers) EXPECT_NE(header.first, "Set-Cookie");

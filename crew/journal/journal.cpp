@@ -455,8 +455,8 @@ bool journal_parse(std::string_view bytes, journal_contents& contents, std::stri
     return true;
   }
   ordered header = ordered::parse(bytes.substr(0, end), nullptr, false);
-  if (header.is_discarded() || !header.is_object() ||
-      header.value("journal", "") != "crvnta-crew") {
+  if (header.is_discarded() || !header.is_object() || !header.contains("journal") ||
+      header["journal"] != journal_format_name) {
     error = "its first line does not name a crews' journal";
     return false;
   }

@@ -4,8 +4,12 @@ counted, and screenshots kept in the build's test-output folder.
 
     browser = Browser(build, paperwork_folder, "crew-records")  # exits 77 without Chromium
     browser = Browser(build, None, "crew-traffic", railroad=folder)  # a whole railroad folder
+    browser = Browser(build, paperwork, "crew-reports", reports=True)  # --reports, on a terminal:
+    browser.key_url                                                 # the address with the key
+    browser = Browser(build, None, "phone", base=url)  # a crvnta-crew already running at url
     at = browser.open(360, 740)
     at = browser.open(1280, 800, phone=False)
+    at = browser.open(390, 844, profile="bert")  # a second phone of the same size
     browser.go(at, "/session/2/train/1")
     browser.check(browser.script(at, "return 1;") == 1, "...")
     browser.screenshot(at, "name.png")
@@ -14,6 +18,8 @@ counted, and screenshots kept in the build's test-output folder.
 import base64
 import json
 import os
+import pty
+import re
 import shutil
 import signal
 import socket
@@ -35,7 +41,7 @@ def wait_for(predicate, seconds=15):
 
 
 class Browser:
-    def __init__(self, build, paperwork, name, railroad=None):
+    def __init__(self, build, paperwork, name, railroad=None, reports=False, base=None):
         self.chromium = shutil.which("chromium") or shutil.which("chromium-browser")
         driver = shutil.which("chromedriver")
         if not self.chromium or not driver:
@@ -48,20 +54,15 @@ class Browser:
         self.sessions = []
         self.work = tempfile.mkdtemp(prefix=name + ".")
         self.railroad = os.path.join(self.work, "railroad")
+        self.base = base
         if railroad:
             shutil.copytree(railroad, self.railroad)
-        else:
+        elif paperwork:
             os.makedirs(self.railroad)
             shutil.copytree(paperwork, os.path.join(self.railroad, "PAPERWORK"))
         try:
-            self.crew = self._start([os.path.join(build, "crvnta-crew"), "--listen",
-                                     "127.0.0.1:0"], cwd=self.railroad, stdout=subprocess.PIPE,
-                                    text=True)
-            self.base = None
-            for line in self.crew.stdout:
-                if line.startswith("Open on this computer: "):
-                    self.base = line.split(": ", 1)[1].strip().rstrip("/")
-                    break
+            if not base:
+                self._start_crew(build, reports)
             if not self.base:
                 self.fail_now("crvnta-crew printed no address")
             with socket.socket() as s:
@@ -75,6 +76,35 @@ class Browser:
         except BaseException:
             self.close()
             raise
+
+    def _start_crew(self, build, reports):
+        command = [os.path.join(build, "crvnta-crew"), "--listen", "127.0.0.1:0"]
+        if not reports:
+            self.crew = self._start(command, cwd=self.railroad, stdout=subprocess.PIPE, text=True)
+            for line in self.crew.stdout:
+                if line.startswith("Open on this computer: "):
+                    self.base = line.split(": ", 1)[1].strip().rstrip("/")
+                    break
+            return
+        # With --reports the address with the key is shown on a terminal only: it gets one.
+        master, slave = pty.openpty()
+        self.crew = self._start(command + ["--reports"], cwd=self.railroad, stdout=slave,
+                                stderr=slave)
+        os.close(slave)
+        shown = b""
+        end = time.monotonic() + 10
+        while b"Ctrl-C ends it." not in shown and time.monotonic() < end:
+            try:
+                shown += os.read(master, 4096)
+            except OSError:
+                break
+        self.terminal = master  # kept open while it runs: it writes there as it ends
+        text = shown.decode(errors="replace")
+        key_url = re.search(r"To report from this computer, open: (http://\S+/key/[0-9a-f]+)", text)
+        if not key_url:
+            self.fail_now("crvnta-crew showed no address with its key:\n" + text)
+        self.key_url = key_url.group(1)
+        self.base = self.key_url.split("/key/")[0]
 
     def _start(self, command, **options):
         process = subprocess.Popen(command, **options)
@@ -94,13 +124,14 @@ class Browser:
         with urllib.request.urlopen(request, timeout=60) as reply:
             return json.load(reply)["value"]
 
-    def open(self, width, height, phone=True):
+    def open(self, width, height, phone=True, profile=None):
         """A phone of width x height pixels (a desktop window when `phone` is false), with a
-        profile of its own; its session path."""
+        profile of its own (named `profile`, else after its size); its session path."""
         options = {
             "binary": self.chromium,
             "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--user-data-dir=" + os.path.join(self.work, "profile-%dx%d" % (width, height)),
+                     "--user-data-dir=" + os.path.join(
+                         self.work, profile or "profile-%dx%d" % (width, height)),
                      "--no-first-run", "--hide-scrollbars",
                      "--window-size=%d,%d" % (width, height)],
         }
@@ -116,7 +147,9 @@ class Browser:
         return self.call("POST", at + "/execute/sync", {"script": code, "args": list(args)})
 
     def go(self, at, path):
-        self.call("POST", at + "/url", {"url": self.base + path})
+        """`path` on the server, or a whole address."""
+        url = path if path.startswith("http") else self.base + path
+        self.call("POST", at + "/url", {"url": url})
         wait_for(lambda: self.script(at, "return document.readyState;") == "complete")
 
     def click(self, at, css):
@@ -173,6 +206,9 @@ class Browser:
                 process.kill()
                 process.wait()
         self.processes = []
+        if getattr(self, "terminal", None) is not None:
+            os.close(self.terminal)
+            self.terminal = None
         shutil.rmtree(self.work, ignore_errors=True)
 
     def finish(self):

@@ -36,9 +36,8 @@ key_url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/key/[0-9a-f]*' <<<"$screen")
 base=${key_url%/key/*}
 [ -n "$key_url" ] || e2e_fail "crvnta-crew shows no address with its key"
 
-mkdir -p "$build/test-output"
-plan=$(python3 "$here/crew_floor_reports.py" "$reported" "$base" "$key_url" \
-  "$build/test-output/crew_floor_reports_index.png") || e2e_fail "the phone could not report"
+plan=$(python3 "$here/crew_floor_reports.py" "$build" "$reported" "$base" "$key_url") ||
+  e2e_fail "the phone could not report"
 e2e_keys C-c
 e2e_expect_exit 130
 [ -f "$reported/CREW/JOURNAL-2" ] || e2e_fail "no journal CREW/JOURNAL-2"

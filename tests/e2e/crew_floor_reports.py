@@ -7,36 +7,18 @@ to make the same corrections, one customer a line:
     RIP R NUMBER             the car to take out of service
     CODE NUMBER NUMBER ...   every car found at the customer
 
-Usage: crew_floor_reports.py RAILROAD_FOLDER BASE_URL KEY_URL SCREENSHOT
+Usage: crew_floor_reports.py BUILD_DIR RAILROAD_FOLDER BASE_URL KEY_URL
 Exits 77 (skipped) when Chromium or chromedriver is missing.
 """
-import base64
-import json
 import os
-import shutil
-import socket
-import subprocess
 import sys
-import tempfile
-import time
-import urllib.request
 
-folder, base, key_url, screenshot = sys.argv[1:5]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_helper import Browser, wait_for  # noqa: E402
 
-
-def find(*names):
-    for name in names:
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
-chromium = find("chromium", "chromium-browser")
-driver = find("chromedriver")
-if not chromium or not driver:
-    print("SKIPPED: the floor reports need Chromium and chromedriver", file=sys.stderr)
-    sys.exit(77)
+build, folder, base, key_url = sys.argv[1:5]
+# Standard output carries the corrections alone; what the browser says goes to standard error.
+plan, sys.stdout = sys.stdout, sys.stderr
 
 
 def lines_of(name):
@@ -75,56 +57,15 @@ def numbers_at(code):
 
 numbers = [c[1] for c in cars]
 
-port = None
-with socket.socket() as s:
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-work = tempfile.mkdtemp(prefix="crew-phone.")
-chromedriver = subprocess.Popen([driver, "--port=%d" % port], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-webdriver = "http://127.0.0.1:%d" % port
-
-
-def call(method, path, body=None):
-    data = None if body is None else json.dumps(body).encode()
-    request = urllib.request.Request(webdriver + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-    with urllib.request.urlopen(request, timeout=60) as reply:
-        return json.load(reply)["value"]
-
-
-def wait_for(predicate, seconds=15):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except OSError:
-            pass
-        time.sleep(0.1)
-    return None
-
-
-session = None
+browser = Browser(build, None, "crew-phone", base=base)
 try:
-    if not wait_for(lambda: call("GET", "/status").get("ready")):
-        sys.exit("chromedriver did not start")
-    options = {"binary": chromium,
-               "args": ["--headless=new", "--no-sandbox", "--disable-gpu",
-                        "--disable-dev-shm-usage", "--user-data-dir=" + work + "/profile"],
-               "mobileEmulation": {"deviceMetrics": {"width": 390, "height": 844,
-                                                     "pixelRatio": 1}}}
-    session = "/session/" + call("POST", "/session", {"capabilities": {"alwaysMatch": {
-        "browserName": "chrome", "goog:chromeOptions": options,
-        "goog:loggingPrefs": {"browser": "ALL"}}}})["sessionId"]
+    session = browser.open(390, 844)
 
     def script(code, *args):
-        return call("POST", session + "/execute/sync", {"script": code, "args": list(args)})
+        return browser.script(session, code, *args)
 
     def go(path):
-        call("POST", session + "/url", {"url": path if path.startswith("http") else base + path})
-        wait_for(lambda: script("return document.readyState;") == "complete")
+        browser.go(session, path)
 
     go(key_url)
     # The cars on the trains' pages, page by page.
@@ -183,8 +124,7 @@ try:
             sys.exit("the report of %s (entry %d of train %d) was not kept: %s\n%s\n%s" % (
                 key, index, pages[key],
                 script("return document.querySelector('.status').textContent;"),
-                script("return document.body.innerText;")[:300],
-                call("POST", session + "/se/log", {"type": "browser"})))
+                script("return document.body.innerText;")[:300], ""))
 
     report(bad, "bad-order")
     report(found, "found-at", found_at)
@@ -194,19 +134,11 @@ try:
                                      ".children.length;") == 3)
     if not listed:
         sys.exit("the index does not list the three reports")
-    with open(screenshot, "wb") as f:
-        f.write(base64.b64decode(call("GET", session + "/screenshot")))
+    browser.screenshot(session, "crew_floor_reports_index.png")
 
     # What option 5 must be typed to make the same three corrections.
-    print("RIP R " + bad[1])
-    print(" ".join([found_at] + numbers_at(found_at) + [found[1]]))
-    print(" ".join([lost_at] + [n for n in numbers_at(lost_at) if n != gone[1]]))
+    print("RIP R " + bad[1], file=plan)
+    print(" ".join([found_at] + numbers_at(found_at) + [found[1]]), file=plan)
+    print(" ".join([lost_at] + [n for n in numbers_at(lost_at) if n != gone[1]]), file=plan)
 finally:
-    if session:
-        try:
-            call("DELETE", session)
-        except Exception:
-            pass
-    chromedriver.kill()
-    chromedriver.wait()
-    shutil.rmtree(work, ignore_errors=True)
+    browser.close()

@@ -26,10 +26,13 @@ declare -A seeds=(
   [paperwork_json_fuzzer]="crew/testdata/records/PAPERWORK/*.json"
   [document_fuzzer]="data-tool/testdata/*"
   [request_head_fuzzer]="crew/testdata/requests/*.http"
+  [journal_fuzzer]="crew/testdata/journal/*"
+  [reports_fuzzer]="crew/testdata/reports/*.json"
 )
 
-# The chapter viewer pages through hundreds of lines per input: fewer runs keep it near a minute.
-declare -A runs_of=([chapter_lines_fuzzer]=$((runs / 6)))
+# The chapter viewer pages through hundreds of lines per input, and the write side keeps each
+# good report on disk: fewer runs keep them near a minute.
+declare -A runs_of=([chapter_lines_fuzzer]=$((runs / 6)) [reports_fuzzer]=$((runs / 10)))
 
 # Every input gets a working folder of its own: on a memory file system where there is one.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
