@@ -140,7 +140,8 @@ http {
             return p, url
         except OSError:
             time.sleep(0.05)
-    p.kill()
+    p.terminate()  # the master stops its workers; a kill would leave them running
+    p.wait(timeout=5)
     raise RuntimeError("nginx did not start")
 
 
