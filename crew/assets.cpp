@@ -135,6 +135,20 @@ const std::string_view crew_script = R"js("use strict";
   var customers = [];
   var statusBar = null;
   var pollTimer = 0;
+  // Where the ticks live (the server's shared ones, or this browser's) is known only once the
+  // session's reports answer; a box changed before that is remembered so the tick is not lost.
+  var ticksKnown = false;
+  var early = [];
+  Array.prototype.forEach.call(boxes, function (box) {
+    box.addEventListener("change", function () {
+      if (!ticksKnown && early.indexOf(box) < 0) early.push(box);
+    });
+  });
+  // The page's own mark that its boxes show the ticks where they live.
+  function ticksShown() {
+    ticksKnown = true;
+    body.setAttribute("data-ticks", "shown");
+  }
 
   function stored(key) {
     try { return window.localStorage.getItem(key); } catch (e) { return null; }
@@ -171,14 +185,19 @@ const std::string_view crew_script = R"js("use strict";
       box.checked = stored("crew-tick " + box.getAttribute("data-tick")) === "1";
     });
   }
+  function keepLocalTick(box) {
+    store("crew-tick " + box.getAttribute("data-tick"), box.checked ? "1" : "");
+  }
   function localTicks() {
+    early.forEach(keepLocalTick);
     Array.prototype.forEach.call(boxes, function (box) {
       box.addEventListener("change", function () {
-        store("crew-tick " + box.getAttribute("data-tick"), box.checked ? "1" : "");
+        keepLocalTick(box);
         showLocalTicks();  // the same car elsewhere on this page
       });
     });
     showLocalTicks();
+    ticksShown();
     // A tick made on another page of this browser while this one is open, or before going back.
     window.addEventListener("storage", showLocalTicks);
     window.addEventListener("pageshow", showLocalTicks);
@@ -378,6 +397,7 @@ const std::string_view crew_script = R"js("use strict";
     token = state.token || "";
     customers = state.customers || [];
     var main = document.querySelector("main");
+    var wanted = early.map(function (box) { return [box, box.checked]; });
     statusBar = element("p", "status");
     if (reporter && !state.newest) {
       reporter = false;
@@ -399,6 +419,15 @@ const std::string_view crew_script = R"js("use strict";
     if (train) trainControls();
     if (document.querySelector("tr[data-train]")) boardControls();
     show(state);
+    // A tick made before the page knew the server shares them is reported as if made now.
+    if (reporter) {
+      wanted.forEach(function (w) {
+        if (w[0].checked === w[1] || w[0].disabled) return;
+        w[0].checked = w[1];
+        w[0].dispatchEvent(new Event("change"));
+      });
+    }
+    ticksShown();
   }
 
   // The session's reports: asked for at once (with a token for this page), then every second,

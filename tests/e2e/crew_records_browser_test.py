@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_helper import Browser  # noqa: E402
+from browser_helper import Browser, wait_for  # noqa: E402
 
 build, source = sys.argv[1], sys.argv[2]
 browser = Browser(build, os.path.join(source, "crew", "testdata", "records", "PAPERWORK"),
@@ -45,6 +45,15 @@ TICKED = """
 return Array.from(document.querySelectorAll('input.tick')).filter(function (b) {
   return b.checked; }).map(function (b) { return b.getAttribute('data-tick'); });
 """
+
+
+def go_ticks(at, page):
+    """`page`, once its script says its boxes show the ticks (it asks the server first)."""
+    browser.go(at, page)
+    check(wait_for(lambda: browser.script(
+        at, "return document.body.getAttribute('data-ticks');") == "shown"),
+        "%s never showed its ticks" % page)
+
 
 pages = ["/", "/session/2/train/1", "/session/2/train/1/printed", "/session/2/train/6",
          "/session/2/switchlist", "/session/2/switchlist/printed", "/session/2/wheelers",
@@ -79,7 +88,7 @@ try:
               "after the control the stations are %r" % browser.script(at, STATIONS))
         check(browser.script(at, BROKEN_PARTS) == [], "turned round, card parts wrap")
         browser.screenshot(at, "crew_records_train_%d_reversed.png" % width)
-        browser.go(at, "/session/2/train/1")
+        go_ticks(at, "/session/2/train/1")
         check(browser.script(at, STATIONS) == ["BIRCHFL", "HOLLIS"],
               "the browser forgot the turned order: %r" % browser.script(at, STATIONS))
         browser.click(at, "button.reverse")
@@ -95,12 +104,31 @@ try:
               "the tick on the train page took: %r" % ticked)
         for page in ("/session/2/wheelers", "/session/2/switchlist",
                      "/session/2/wheelers/printed"):
-            browser.go(at, page)
+            go_ticks(at, page)
             check(browser.script(at, TICKED) == ticked,
                   "%s at %s shows the ticks %r" % (page, seen, browser.script(at, TICKED)))
             if page == "/session/2/wheelers":
                 browser.screenshot(at, "crew_records_wheelers_%d.png" % width)
         browser.go(at, "/session/2/switchlist")
         browser.screenshot(at, "crew_records_switchlist_%d.png" % width)
+
+    # On a slow network a car is ticked before the page has heard from the server where the
+    # ticks live: the tick stays, and shows on the wheeler lists.
+    at = browser.open(360, 740, profile="slow-network")
+    browser.call("POST", at + "/goog/cdp/execute", {"cmd": "Network.enable", "params": {}})
+
+    def latency(ms):
+        browser.call("POST", at + "/goog/cdp/execute", {
+            "cmd": "Network.emulateNetworkConditions", "params": {
+                "offline": False, "latency": ms, "downloadThroughput": -1,
+                "uploadThroughput": -1}})
+    latency(800)
+    browser.go(at, "/session/2/train/1")
+    browser.click(at, ".card input.tick")
+    go_ticks(at, "/session/2/wheelers")
+    latency(0)
+    ticked = browser.script(at, TICKED)
+    check(len(ticked) == 1 and ticked[0].endswith(" car TVN 10032"),
+          "the tick made before the page heard from the server: %r" % ticked)
 finally:
     browser.finish()
