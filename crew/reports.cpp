@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "crew/server.h"
+#include "history/history.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -122,12 +123,6 @@ bool same_secret(std::string_view a, std::string_view b) {
     differ |= static_cast<unsigned char>(x ^ y);
   }
   return differ == 0;
-}
-
-std::string utf8_of(std::string_view cp437) {
-  std::string out;
-  for (unsigned char b : cp437) out += unicode_to_utf8(cp437_to_unicode(b));
-  return out;
 }
 
 std::string trimmed(std::string_view text) {
@@ -263,8 +258,17 @@ json mark_json(const mark& made) {
   return out;
 }
 
+// What a report may name in session `s`: its paperwork's cars and trains, and the railroad's
+// customers where the location file gave them.
+report_targets targets_of(const session& s, const std::vector<report_customer>* customers) {
+  report_targets targets = report_targets_of(s);
+  if (customers && !customers->empty()) targets.customers = *customers;
+  return targets;
+}
+
 void answer_state(crew_reports& reports, const catalogue& pages, const session& s,
-                  const crew_request& request, crew_reply& reply) {
+                  const crew_request& request, crew_reply& reply,
+                  const std::vector<report_customer>* customers) {
   bool newest = !pages.sessions.empty() && pages.sessions.front().number == s.number;
   session_state older;
   const session_state& state =
@@ -282,7 +286,7 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
     reply.headers = {{"Cache-Control", "no-cache"}};
     return;
   }
-  report_targets targets = report_targets_of(s);
+  report_targets targets = targets_of(s, customers);
 
   json body;
   body["session"] = s.number;
@@ -324,15 +328,15 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
   std::sort(floors.begin(), floors.end(),
             [](const json& a, const json& b) { return a["n"].get<int>() < b["n"].get<int>(); });
   body["floor"] = floors;
-  json customers = json::array();
+  json customer_list = json::array();
   for (const report_customer& c : targets.customers) {
     json row;
     row["code"] = c.code;
     row["name"] = c.name;
     row["station"] = c.station;
-    customers.push_back(row);
+    customer_list.push_back(row);
   }
-  body["customers"] = customers;
+  body["customers"] = customer_list;
   json_reply(reply, 200, body);
   reply.headers.back().second = "no-cache";
   reply.etag = tag;
@@ -397,7 +401,7 @@ bool report_from_body(const json& body, const report_targets& targets, journal_r
 }
 
 void answer_report(crew_reports& reports, const catalogue& pages, const crew_request& request,
-                   crew_reply& reply) {
+                   crew_reply& reply, const std::vector<report_customer>* customers) {
   if (request.method != "POST") {
     refuse(reply, 405, "Reports are sent with POST.");
     reply.headers.push_back({"Allow", "POST"});
@@ -441,7 +445,7 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
   const session& s = pages.sessions.front();
   journal_report report;
   std::string why;
-  if (!report_from_body(body, report_targets_of(s), report, why)) {
+  if (!report_from_body(body, targets_of(s, customers), report, why)) {
     return refuse(reply, 400, "The report is not understood: " + why + ".");
   }
 
@@ -509,13 +513,14 @@ report_targets report_targets_of(const session& s) {
   auto add_customer = [&](const std::string& code, const std::string& name,
                           const std::string& station) {
     if (code.empty() || code == "RIP" || !codes.insert(code).second) return;
-    targets.customers.push_back({utf8_of(code), utf8_of(trimmed(name)), utf8_of(trimmed(station))});
+    targets.customers.push_back(
+        {cp437_to_utf8(code), cp437_to_utf8(trimmed(name)), cp437_to_utf8(trimmed(station))});
   };
   for (const kept_list& list : s.lists) {
     for (const list_line& line : list.lines)
       if (line.role == line_role::car_entry) add_car(car_entry_key(line.text));
     for (const train_list& train : list.trains) {
-      targets.trains.push_back(utf8_of(trimmed(train.code)));
+      targets.trains.push_back(cp437_to_utf8(trimmed(train.code)));
       std::vector<std::string> cars;
       for (const list_line& line : train.lines) {
         if (line.role != line_role::car_entry) continue;
@@ -562,6 +567,16 @@ report_targets report_targets_of(const session& s) {
   return targets;
 }
 
+std::vector<report_customer> report_customers_of(const std::vector<history_location>& locations) {
+  std::vector<report_customer> customers;
+  for (const history_location& l : locations) {
+    if (l.place == history_place::rip_track || l.code == "RIP") continue;
+    customers.push_back(
+        {cp437_to_utf8(l.code), cp437_to_utf8(trimmed(l.name)), cp437_to_utf8(trimmed(l.station))});
+  }
+  return customers;
+}
+
 crew_reports* crew_reports_start(const std::string& railroad_folder,
                                  const crew_reports_settings& settings, std::string& error) {
   auto reports = std::make_unique<crew_reports>();
@@ -582,11 +597,11 @@ std::string crew_reports_key_address(const crew_reports& reports) {
 }
 
 bool crew_reports_answer(crew_reports& reports, const catalogue& pages, const crew_request& request,
-                         crew_reply& reply) {
+                         crew_reply& reply, const std::vector<report_customer>* customers) {
   std::string_view path = request.path;
   std::lock_guard<std::mutex> hold(reports.lock);
   if (path == crew_report_address) {
-    answer_report(reports, pages, request, reply);
+    answer_report(reports, pages, request, reply, customers);
     return true;
   }
   constexpr std::string_view key_prefix = "/key/";
@@ -611,7 +626,7 @@ bool crew_reports_answer(crew_reports& reports, const catalogue& pages, const cr
                          ? pages.find(value)
                          : nullptr;
   if (!s) return false;
-  answer_state(reports, pages, *s, request, reply);
+  answer_state(reports, pages, *s, request, reply, customers);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "crew/journal/journal.h"
 #include "crew/pages.h"
 #include "crew/paperwork.h"
+#include "history/history.h"
 
 struct crew_reports_settings {
   int capacity = journal_default_capacity;  ///< reports in one session's journal
@@ -58,6 +59,9 @@ struct report_targets {
   std::vector<report_customer> customers;
 };
 report_targets report_targets_of(const session& s);
+/// The railroad's customers from its location file (as the history reads it), the RIP track
+/// left out.
+std::vector<report_customer> report_customers_of(const std::vector<history_location>& locations);
 
 struct crew_reports;
 
@@ -71,9 +75,12 @@ std::string crew_reports_key_address(const crew_reports& reports);
 
 /// Answers the write side's addresses: the key address, a session's state
 /// ("/session/N/reports.json") and the report address. False when `request` is for none of
-/// them (the read-only pages answer it).
+/// them (the read-only pages answer it). `customers`, when given and not empty, are the
+/// railroad's customers (its location file's) for "found at"; else those the session's kept
+/// paperwork names.
 bool crew_reports_answer(crew_reports& reports, const catalogue& pages, const crew_request& request,
-                         crew_reply& reply);
+                         crew_reply& reply,
+                         const std::vector<report_customer>* customers = nullptr);
 
 /// The value of cookie `name` in a Cookie header, or empty.
 std::string cookie_value(std::string_view header, std::string_view name);

@@ -377,6 +377,31 @@ TEST_F(ReportsTest, AnUnchangedStateIsAnsweredNotModified) {
       crew_reports_answer(*reports, pages, request("GET", "/session/02/reports.json"), reply));
 }
 
+TEST_F(ReportsTest, TheRailroadsCustomersFromItsLocationFileAreTheOnesOffered) {
+  std::vector<history_location> locations = {
+      {"HCB", "HOLLIS", "HOLLIS CANNING CO.", "EAST", 3, history_place::customer},
+      {"ZZZ", "FARAWAY", "A CUSTOMER NO LIST NAMES", "EAST", 2, history_place::customer},
+      {"RIP", "TAMRACK", "RIP TRACK", "", 6, history_place::rip_track},
+  };
+  std::vector<report_customer> customers = report_customers_of(locations);
+  ASSERT_EQ(customers.size(), 2u);
+  crew_reply reply;
+  ASSERT_TRUE(crew_reports_answer(*reports, pages, request("GET", "/session/2/reports.json"), reply,
+                                  &customers));
+  json shown = json::parse(reply.body)["customers"];
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1]["code"], "ZZZ");
+  EXPECT_EQ(shown[1]["station"], "FARAWAY");
+  json floor = report("floor");
+  floor["finding"] = "found-at";
+  floor["at"] = "ZZZ";
+  ASSERT_TRUE(crew_reports_answer(*reports, pages, post(floor), reply, &customers));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  floor["at"] = "TLB";  // on the customer status report, but not in this location file
+  ASSERT_TRUE(crew_reports_answer(*reports, pages, post(floor), reply, &customers));
+  EXPECT_EQ(reply.status, 400);
+}
+
 TEST(cookie_value, finds_the_named_cookie_only) {
   EXPECT_EQ(cookie_value("crew-key=abc", "crew-key"), "abc");
   EXPECT_EQ(cookie_value("a=1; crew-key=abc; b=2", "crew-key"), "abc");

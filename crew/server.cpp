@@ -92,6 +92,9 @@ struct crew_server {
   std::mutex traffic_lock;
   std::shared_ptr<const traffic_view> traffic;
   std::string traffic_fingerprint = "\x01";
+  // The railroad's customers for the crews' reports, from the same reading.
+  std::shared_ptr<const std::vector<report_customer>> customers;
+  const traffic_view* customers_of = nullptr;
   steady::time_point traffic_look;
 
   // Under connections_lock: every connection from its accept to its close.
@@ -122,6 +125,19 @@ std::shared_ptr<const traffic_view> current_traffic(crew_server& server) {
     }
   }
   return server.traffic;
+}
+
+// The railroad's customers as its location file has them, read with the traffic page's history;
+// empty where the folder holds no railroad that reads.
+std::shared_ptr<const std::vector<report_customer>> railroad_customers(crew_server& server) {
+  std::shared_ptr<const traffic_view> view = current_traffic(server);
+  std::lock_guard<std::mutex> hold(server.traffic_lock);
+  if (!server.customers || server.customers_of != view.get()) {
+    server.customers = std::make_shared<const std::vector<report_customer>>(
+        report_customers_of(view->history.locations));
+    server.customers_of = view.get();
+  }
+  return server.customers;
 }
 
 void add_common_headers(MHD_Response* response) {
@@ -220,7 +236,8 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
       crew_request request = request_of(connection, url, method);
       request.body_too_long = true;
       crew_reply reply;
-      crew_reports_answer(*server.reports, *current_pages(server), request, reply);
+      crew_reports_answer(*server.reports, *current_pages(server), request, reply,
+                          railroad_customers(server).get());
       return send_crew_reply(connection, reply);
     }
     *request_state = new report_upload;
@@ -237,7 +254,8 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
   request.body = std::move(state->body);
   request.body_too_long = state->too_long;
   crew_reply reply;
-  crew_reports_answer(*server.reports, *current_pages(server), request, reply);
+  crew_reports_answer(*server.reports, *current_pages(server), request, reply,
+                      railroad_customers(server).get());
   return send_crew_reply(connection, reply);
 }
 
@@ -303,7 +321,8 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
   if (server.reports) {
     crew_reply reply;
     crew_request request = request_of(connection, url, method);
-    if (crew_reports_answer(*server.reports, *current_pages(server), request, reply))
+    if (crew_reports_answer(*server.reports, *current_pages(server), request, reply,
+                            railroad_customers(server).get()))
       return send_crew_reply(connection, reply);
   }
   if (std::strcmp(url, "/traffic") != 0) {

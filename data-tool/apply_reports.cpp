@@ -66,12 +66,6 @@ std::string local_clock(const std::string& utc) {
   return text;
 }
 
-std::string utf8_of(const std::string& cp437) {
-  std::string out;
-  for (unsigned char b : cp437) out += unicode_to_utf8(cp437_to_unicode(b));
-  return out;
-}
-
 std::string trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -95,9 +89,9 @@ std::string place_of(int car) {
   if (code == "RIP") return "the RIP track";
   if (code.empty()) return "the yard (" + car_status_table[car].status.str() + ")";
   location_lookup(code);
-  return utf8_of(code) + (current_location.index > location_count
-                              ? ""
-                              : " " + utf8_of(trimmed(current_location.customer_name)));
+  return cp437_to_utf8(code) + (current_location.index > location_count
+                                    ? ""
+                                    : " " + cp437_to_utf8(trimmed(current_location.customer_name)));
 }
 
 std::string finding_words(const journal_report& r) {
@@ -228,7 +222,7 @@ int data_apply_reports(const std::vector<std::string>& args) {
     for (int row = 1; row <= 24; ++row) {
       std::string text = trimmed(screen_row_text(row));
       if (!text.empty() && text.find_first_not_of('*') != std::string::npos)
-        std::fprintf(stderr, "  %s\n", utf8_of(text).c_str());
+        std::fprintf(stderr, "  %s\n", cp437_to_utf8(text).c_str());
     }
     return 1;
   }

@@ -42,12 +42,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string as_utf8(std::string_view cp437) {
-  std::string out;
-  for (unsigned char b : cp437) out += unicode_to_utf8(cp437_to_unicode(b));
-  return out;
-}
-
 // The number of characters of valid UTF-8 without control characters, or -1.
 long utf8_plain_length(std::string_view text) {
   long count = 0;
@@ -364,7 +358,7 @@ std::string journal_file_name(int session) {
 }
 
 std::string journal_car_key(std::string_view marks_cp437, std::string_view number_cp437) {
-  return as_utf8(trimmed(marks_cp437)) + " " + as_utf8(trimmed(number_cp437));
+  return cp437_to_utf8(trimmed(marks_cp437)) + " " + cp437_to_utf8(trimmed(number_cp437));
 }
 
 std::string journal_car_number(std::string_view car_key) {

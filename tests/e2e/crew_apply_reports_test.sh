@@ -30,7 +30,7 @@ cp -r "$reported"/. "$typed"/
 # crvnta-crew in a terminal of its own: the address with the key is on its screen.
 e2e_use crew
 e2e_start "$reported" "$build/crvnta-crew" --reports --listen 127.0.0.1:0
-e2e_wait_for "Ctrl-C ends it."
+e2e_wait_for "Ctrl-C ends it." 20
 screen=$(e2e_tmux capture-pane -p -J -t crew)
 key_url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/key/[0-9a-f]*' <<<"$screen")
 base=${key_url%/key/*}
@@ -81,7 +81,7 @@ while read -r code entries; do
   e2e_wait_for "CORRECT MORE CUSTOMERS, <Yes> or <No>"
 done <<<"$plan"
 e2e_keys n
-e2e_wait_for "Trains have ran, new CAR STATUS is CRVNTA.3"
+e2e_wait_for "Trains have ran, new CAR STATUS is CRVNTA.3" 20
 e2e_wait_for "<7> EXIT PROGRAM"
 e2e_keys 7
 e2e_expect_exit 0

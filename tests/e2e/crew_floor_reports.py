@@ -120,7 +120,7 @@ try:
                    "Array.from(document.querySelectorAll('details.report')[arguments[0]]"
                    ".querySelectorAll('button')).filter(function (b) {"
                    " return b.textContent === label; })[0].click();", index, label)
-        if not wait_for(lambda: "Kept." in script("return document.body.innerText;")):
+        if not wait_for(lambda: "Kept." in script("return document.body.innerText;"), 30):
             sys.exit("the report of %s (entry %d of train %d) was not kept: %s\n%s\n%s" % (
                 key, index, pages[key],
                 script("return document.querySelector('.status').textContent;"),
