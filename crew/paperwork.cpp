@@ -452,7 +452,7 @@ namespace {
 // One kept file as a list, read and parsed; false with `why` when the pages cannot show it. The
 // memo learns whether it is shown (a session whose files are unchanged is taken whole).
 bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_memo* memo,
-                  paperwork_memo& learnt, std::string& bytes, kept_list& list, std::string& why) {
+                  uint64_t reading, std::string& bytes, kept_list& list, std::string& why) {
   bool shown = read_kept_file(folder, file, bytes, why);
   if (shown && is_records_name(file.name)) {
     shown = paperwork_parse_records(bytes, list, why);
@@ -461,8 +461,9 @@ bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_
     why = "not a list crvnta prints";
   }
   if (memo)
-    learnt.files.emplace(file.name, paperwork_memo::entry{file.size, file.modified_ns, shown,
-                                                          shown ? std::string() : why});
+    memo->files.insert_or_assign(file.name,
+                                 paperwork_memo::entry{file.size, file.modified_ns, shown,
+                                                       shown ? std::string() : why, reading});
   return shown;
 }
 
@@ -526,25 +527,27 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
     by_session[paperwork_session_of(file.name)].push_back(&file);
 
   std::string bytes, why;
-  paperwork_memo learnt;
+  const uint64_t reading = memo ? ++memo->readings : 0;
   for (const auto& [number, its_files] : by_session) {
-    std::string signature;
-    for (const listed_file* file : its_files)
-      signature += file->name + '/' + std::to_string(file->size) + '/' +
-                   std::to_string(file->modified_ns) + '\n';
     if (memo) {
+      // Unchanged when it has the same files as before, each of the same size and time.
       auto known = memo->sessions.find(number);
-      if (known != memo->sessions.end() && known->second.files == signature) {
-        // Nothing of it changed: the session as it was, and its files' word on what is not shown.
+      bool same = known != memo->sessions.end() && known->second.files == its_files.size();
+      for (size_t i = 0; same && i < its_files.size(); ++i) {
+        auto at = memo->files.find(its_files[i]->name);
+        same = at != memo->files.end() && at->second.size == its_files[i]->size &&
+               at->second.modified_ns == its_files[i]->modified_ns;
+      }
+      if (same) {
+        // The session as it was, and its files' word on what is not shown.
         for (const listed_file* file : its_files) {
-          auto at = memo->files.find(file->name);
-          if (at == memo->files.end()) continue;
-          learnt.files.emplace(file->name, at->second);
-          if (!at->second.shown) result.left_out.push_back({file->name, at->second.why});
+          paperwork_memo::entry& entry = memo->files.find(file->name)->second;
+          entry.reading = reading;
+          if (!entry.shown) result.left_out.push_back({file->name, entry.why});
         }
+        known->second.reading = reading;
         if (!known->second.put_together.lists.empty())
           result.sessions.push_back(known->second.put_together);
-        learnt.sessions.emplace(number, known->second);
         continue;
       }
     }
@@ -552,14 +555,16 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
     s.number = number;
     for (const listed_file* file : its_files) {
       kept_list list;
-      if (!kept_list_of(folder, *file, memo, learnt, bytes, list, why)) {
+      if (!kept_list_of(folder, *file, memo, reading, bytes, list, why)) {
         result.left_out.push_back({file->name, why});
         continue;
       }
       add_to_session(s, std::move(list), *file);
     }
     finish_session(s);
-    if (memo) learnt.sessions.emplace(number, paperwork_memo::session_entry{signature, s});
+    if (memo)
+      memo->sessions.insert_or_assign(number,
+                                      paperwork_memo::session_entry{its_files.size(), s, reading});
     if (!s.lists.empty()) result.sessions.push_back(std::move(s));
   }
   std::sort(
@@ -571,8 +576,9 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
                      return a.number > b.number;
                    });
   if (memo) {
-    memo->files.swap(learnt.files);
-    memo->sessions.swap(learnt.sessions);
+    // What this reading did not meet is gone from the folder.
+    std::erase_if(memo->files, [&](const auto& item) { return item.second.reading != reading; });
+    std::erase_if(memo->sessions, [&](const auto& item) { return item.second.reading != reading; });
   }
   return result;
 }

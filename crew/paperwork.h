@@ -125,15 +125,18 @@ struct paperwork_memo {
     int64_t size = 0, modified_ns = 0;
     bool shown = false;  ///< a list the pages show; else `why` not
     std::string why;
+    uint64_t reading = 0;  ///< the last reading that met it
   };
   std::unordered_map<std::string, entry> files;
   /// Each session as last put together, with the names, sizes and times of its files: while
   /// they stay the same, the session is taken as it is.
   struct session_entry {
-    std::string files;
+    size_t files = 0;  ///< how many; each is in `files` with its size and time
     session put_together;
+    uint64_t reading = 0;
   };
   std::unordered_map<int, session_entry> sessions;
+  uint64_t readings = 0;
 };
 
 /// Reads every kept file of `folder` (a missing folder gives an empty catalogue); with a memo,
