@@ -1,7 +1,7 @@
 // The door and the library. This server accepts the connections itself and holds each new one
 // at the door until its first request head is in whole: the head is checked there (see
 // request_head.h), refused with this server's own answer when it is malformed, and only a good
-// one is handed to libmicrohttpd, which runs the connections on one thread polling with epoll,
+// one is handed to libmicrohttpd, which runs the connections on one thread polling with poll(),
 // so a slow client holds one connection slot, never a thread.
 //
 // Slots are the scarce thing on the layout's network. Each address may hold a few; a head must
@@ -687,8 +687,10 @@ crew_server* crew_server_start(const std::string& railroad_folder, const listen_
   ready = ready && ::epoll_ctl(server->epoll_fd, EPOLL_CTL_ADD, server->wake_fd, &event) == 0;
   // The slots of connections cut here but not yet closed by the library are room above the
   // limit; the head, its parsed headers and the answer's headers share a connection's memory.
-  const unsigned flags =
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC;
+  // poll(), not the library's epoll loop: that loop, given a full batch of 128 ready
+  // connections, asks epoll for more with its long idle timeout before serving any of them, so
+  // any load of 128, 256, ... 512 connections each waiting for its answer sat unread for seconds.
+  const unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC;
   if (ready)
     server->daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &answer, server.get(), MHD_OPTION_THREAD_POOL_SIZE,

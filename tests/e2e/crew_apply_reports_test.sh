@@ -57,28 +57,42 @@ e2e_wait_for "HALVORN CARVANTA"
 e2e_keys 5
 e2e_wait_for "Load the CRVNTA.2 file <RET>, or name another:"
 e2e_keys Enter
+# Each key waits for the question it answers, with the cursor at it: the previous customer's
+# prompts stay on the screen until the program has read the keys before.
+capacity_of() {
+  awk -v code="$1" '/^ *[0-9]+ / && substr($0, 5, 3) == code { print substr($0, 40, 2) + 0 }' \
+    "$typed/LCTNCODE.DAT"
+}
 first=1
 while read -r code entries; do
   if [ $first = 0 ]; then
     e2e_keys y
   fi
   first=0
-  e2e_wait_for "Enter the 3 letter customer code in CAPS:"
+  e2e_wait_for_prompt "Enter the 3 letter customer code in CAPS:"
   e2e_type "$code"
   e2e_keys Enter
   if [ "$code" = RIP ]; then
-    e2e_wait_for "Enter <R> or <Y>"
+    e2e_wait_for_prompt "Enter <R> or <Y>"
     e2e_keys "${entries%% *}"
     entries=${entries#* }
   fi
+  capacity=$(capacity_of "$code")
+  entry=0
   for number in $entries; do
-    e2e_wait_for "Entry #"
+    entry=$((entry + 1))
+    e2e_wait_for_prompt "Entry # $entry :"
     e2e_type "$number"
     e2e_keys Enter
   done
-  e2e_type q
-  e2e_keys Enter
-  e2e_wait_for "CORRECT MORE CUSTOMERS, <Yes> or <No>"
+  [ "$entry" -le "$capacity" ] || e2e_fail "$entry cars for $code, whose track takes $capacity"
+  # A track's capacity of entries ends the customer without a Q.
+  if [ "$entry" -lt "$capacity" ]; then
+    e2e_wait_for_prompt "Entry # $((entry + 1)) :"
+    e2e_type q
+    e2e_keys Enter
+  fi
+  e2e_wait_for_question "CORRECT MORE CUSTOMERS, <Yes> or <No>"
 done <<<"$plan"
 e2e_keys n
 e2e_wait_for "Trains have ran, new CAR STATUS is CRVNTA.3" 20

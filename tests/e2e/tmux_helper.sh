@@ -19,6 +19,15 @@
 #   e2e_wait_for_line ROW TEXT [SECONDS]
 #                                    waits until screen row ROW, trailing blanks removed, is
 #                                    exactly TEXT (default 10 s), else fails
+#   e2e_wait_for_prompt TEXT [SECONDS]
+#                                    waits until the cursor stands right after TEXT with only
+#                                    blanks after it on its row: the program waits at that prompt
+#                                    and nothing is typed yet (a text left from an earlier
+#                                    question elsewhere on the screen does not count), else fails
+#   e2e_wait_for_question TEXT [SECONDS]
+#                                    waits until the row above the cursor, trailing blanks
+#                                    removed, ends with TEXT and the cursor stands at the start of
+#                                    a blank row: a question ended by a line end, else fails
 #   e2e_expect_screen_line ROW TEXT  fails unless screen row ROW (1-25), trailing blanks removed,
 #                                    is exactly TEXT
 #   e2e_signal SIGNAL                sends SIGNAL (TERM, HUP, ...) to the program
@@ -150,6 +159,54 @@ e2e_wait_for_line() {
     tries=$((tries - 1))
   done
   e2e_fail "row $row did not become \"$text\" within $seconds s"
+}
+
+# The cursor as "COLUMN ROW" (0-based) on the first line, then the screen: one tmux call, so both
+# are of the same moment.
+e2e_screen_and_cursor() {
+  e2e_tmux display-message -p -t "$e2e_session" '#{cursor_x} #{cursor_y}' \; \
+    capture-pane -p -t "$e2e_session"
+}
+
+# The cursor's state: 0 when it stands right after TEXT with blanks after it (mode "after"), or
+# at the start of a blank row below a row ending with TEXT (mode "below").
+e2e_cursor_at() {
+  local mode=$1 text=$2
+  local lines x y
+  mapfile -t lines < <(e2e_screen_and_cursor)
+  read -r x y <<<"${lines[0]}"
+  [ -n "${y:-}" ] || return 1
+  local row=${lines[$((y + 1))]:-}
+  local before=${row:0:x} after=${row:x}
+  [[ $after =~ ^[[:space:]]*$ ]] || return 1
+  if [ "$mode" = below ]; then
+    [ "$x" = 0 ] && [ "$y" -gt 0 ] || return 1
+    before=${lines[$y]:-}
+  fi
+  before=${before%"${before##*[![:space:]]}"}
+  [[ $before == *"$text" ]]
+}
+
+e2e_wait_for_prompt() {
+  local text=$1 seconds=${2:-10}
+  local tries=$((seconds * 20))
+  while [ $tries -gt 0 ]; do
+    e2e_cursor_at after "$text" && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_fail "the cursor did not wait after \"$text\" within $seconds s"
+}
+
+e2e_wait_for_question() {
+  local text=$1 seconds=${2:-10}
+  local tries=$((seconds * 20))
+  while [ $tries -gt 0 ]; do
+    e2e_cursor_at below "$text" && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_fail "the cursor did not wait below \"$text\" within $seconds s"
 }
 
 e2e_expect_screen_line() {
