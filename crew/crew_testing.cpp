@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "crew/server.h"
+
 scratch_folder::scratch_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "crew-test.XXXXXX").string();
   if (::mkdtemp(pattern.data())) path = pattern;
@@ -119,4 +121,11 @@ http_response http_request(int port, std::string_view method, std::string_view p
                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
                         std::string(extra_headers) + "\r\n";
   return http_exchange(port, request);
+}
+
+crew_server* start_fixture_server(const std::string& railroad_folder, std::string& error) {
+  copy_fixture_paperwork(railroad_folder);
+  listen_address address;
+  if (!listen_address_parse("127.0.0.1:0", address, error)) return nullptr;
+  return crew_server_start(railroad_folder, address, {}, error);
 }

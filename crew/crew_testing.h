@@ -24,6 +24,11 @@ std::string fixture_file(const std::string& name);
 /// Copies the fixture's PAPERWORK folder into `railroad_folder`.
 void copy_fixture_paperwork(const std::string& railroad_folder);
 
+struct crew_server;
+/// Copies the fixture's PAPERWORK into `railroad_folder` and starts a server on it on a free
+/// loopback port with the default limits; nullptr with `error` set when it cannot start.
+crew_server* start_fixture_server(const std::string& railroad_folder, std::string& error);
+
 struct http_response {
   bool answered = false;  ///< a status line arrived
   int status = 0;

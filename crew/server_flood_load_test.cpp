@@ -139,11 +139,8 @@ fetch_tally fetch_index_25_times(int port) {
 
 void expect_service_under(int addresses, int count, bool trickling, const char* name) {
   scratch_folder railroad;
-  copy_fixture_paperwork(railroad.path);
-  listen_address address;
   std::string error;
-  ASSERT_TRUE(listen_address_parse("127.0.0.1:0", address, error));
-  crew_server* server = crew_server_start(railroad.path, address, {}, error);
+  crew_server* server = start_fixture_server(railroad.path, error);
   ASSERT_NE(server, nullptr) << error;
   const int port = crew_server_port(server);
 

@@ -69,11 +69,8 @@ client_tally run_client(int port, const std::string& expected,
 
 TEST(crew_server_load, two_hundred_clients_for_ten_seconds_and_a_slow_one) {
   scratch_folder railroad;
-  copy_fixture_paperwork(railroad.path);
-  listen_address address;
   std::string error;
-  ASSERT_TRUE(listen_address_parse("127.0.0.1:0", address, error));
-  crew_server* server = crew_server_start(railroad.path, address, {}, error);
+  crew_server* server = start_fixture_server(railroad.path, error);
   ASSERT_NE(server, nullptr) << error;
   int port = crew_server_port(server);
   http_response reference = http_request(port, "GET", page);
