@@ -40,6 +40,19 @@ def wait_for(predicate, seconds=15):
     return predicate()
 
 
+
+def read_until_ready(terminal, seconds=10):
+    """What crvnta-crew writes on its terminal `terminal` until its last start-up line
+    ("Ctrl-C ends it."), at most `seconds` long or until the terminal closes."""
+    shown = b""
+    end = time.monotonic() + seconds
+    while b"Ctrl-C ends it." not in shown and time.monotonic() < end:
+        try:
+            shown += os.read(terminal, 4096)
+        except OSError:
+            break
+    return shown
+
 class Browser:
     def __init__(self, build, paperwork, name, railroad=None, reports=False, base=None):
         self.chromium = shutil.which("chromium") or shutil.which("chromium-browser")
@@ -91,13 +104,7 @@ class Browser:
         self.crew = self._start(command + ["--reports"], cwd=self.railroad, stdout=slave,
                                 stderr=slave)
         os.close(slave)
-        shown = b""
-        end = time.monotonic() + 10
-        while b"Ctrl-C ends it." not in shown and time.monotonic() < end:
-            try:
-                shown += os.read(master, 4096)
-            except OSError:
-                break
+        shown = read_until_ready(master)
         self.terminal = master  # kept open while it runs: it writes there as it ends
         text = shown.decode(errors="replace")
         key_url = re.search(r"To report from this computer, open: (http://\S+/key/[0-9a-f]+)", text)

@@ -20,6 +20,8 @@ import tempfile
 import threading
 import time
 
+from browser_helper import read_until_ready
+
 build, source = sys.argv[1], sys.argv[2]
 fixture = os.path.join(source, "crew", "testdata", "railroad", "PAPERWORK")
 clients = 50
@@ -58,13 +60,7 @@ def start():
     process = subprocess.Popen([os.path.join(build, "crvnta-crew"), "--reports", "--listen",
                                 "127.0.0.1:%d" % port], cwd=railroad, stdout=slave, stderr=slave)
     os.close(slave)
-    shown = b""
-    end = time.monotonic() + 10
-    while b"Ctrl-C ends it." not in shown and time.monotonic() < end:
-        try:
-            shown += os.read(master, 4096)
-        except OSError:
-            break
+    shown = read_until_ready(master)
     match = re.search(rb"/key/([0-9a-f]{32})", shown)
     if not match:
         print("FAIL: crvnta-crew did not start:\n" + shown.decode(errors="replace"))
