@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """crvnta-crew against nginx serving the same pages saved as files, on a railroad folder with 1
-and with 2,000 kept sessions (each a copy of the crew tests' kept session, numbered 1 to N, the
-last printed last). wrk asks for the index and for a train page of the newest session, with 1,
+and with 2,000 kept sessions (each a copy of the crew tests' session kept with its records, the
+text and the JSON of each list, numbered 1 to N, the last printed last). wrk asks for the index and for a train page of the newest session, with 1,
 64 and 512 kept-alive connections, 5 seconds each.
 
   requests per second / nginx's      aim: at least 0.8 at every size and count
@@ -30,7 +30,7 @@ import time
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURE = os.path.join(HERE, "..", "crew", "testdata", "railroad", "PAPERWORK")
+FIXTURE = os.path.join(HERE, "..", "crew", "testdata", "records", "PAPERWORK")
 CONNECTIONS = (1, 64, 512)
 SECONDS = 5
 RATE_AIM, P99_AIM, RSS_AIM_MB, NEW_AIM_MS = 0.8, 1.5, 20, 50
@@ -54,11 +54,10 @@ def write_session(folder, number, stamp):
     """The fixture's session 2 as session `number`, its files dated `stamp`, each written under
     a temporary name and renamed, as crvnta keeps them."""
     for name in sorted(os.listdir(FIXTURE)):
-        if not name.upper().endswith(".TXT"):
-            continue
         with open(os.path.join(FIXTURE, name), "rb") as f:
             text = f.read()
         text = text.replace(b"#2", b"#%d" % number).replace(b"CRVNTA.2", b"CRVNTA.%d" % number)
+        text = text.replace(b'"number": "2"', b'"number": "%d"' % number)
         target = os.path.join(folder, name.replace("-2", "-%d" % number))
         temp = os.path.join(folder, ".%s.partial" % os.path.basename(target))
         with open(temp, "wb") as f:
@@ -91,7 +90,7 @@ def start_crew(build, root):
     out = open(os.path.join(root, "crew.out"), "w+")
     p = subprocess.Popen(["taskset", "-c", server_cores(), os.path.join(build, "crvnta-crew"),
                           "--listen", "127.0.0.1:0"], cwd=root, stdout=out, stderr=out)
-    for _ in range(100):
+    for _ in range(1200):  # a minute: the first reading parses every kept file
         out.seek(0)
         m = re.search(r"Open on this computer: (http://\S+)", out.read())
         if m:

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -31,12 +33,7 @@ constexpr std::string_view consignee_part = "    consignee: ";
 constexpr std::string_view empty_from = "empty from";
 constexpr size_t car_data_width = 21;  // car type, marks and number with their blanks
 
-struct listed_file {
-  std::string name;
-  int64_t size = 0;
-  int64_t modified_ns = 0;
-  bool plain = true;  // a regular file of the folder itself, not a link or a folder
-};
+using listed_file = paperwork_memo::listed;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -233,6 +230,17 @@ void parse_car_status(const std::vector<std::string>& lines, size_t first, kept_
   }
 }
 
+// The size and time of the file at `path` (from `dir_fd`), and whether it is a plain file: only
+// plain files of the folder itself are read, as a link could lead anywhere.
+bool stat_kept_file(int dir_fd, const char* path, listed_file& file) {
+  struct stat st {};
+  if (::fstatat(dir_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  file.size = static_cast<int64_t>(st.st_size);
+  file.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  file.plain = S_ISREG(st.st_mode);
+  return true;
+}
+
 std::vector<listed_file> list_kept_files(const std::string& folder) {
   std::vector<listed_file> files;
   DIR* dir = ::opendir(folder.c_str());
@@ -241,12 +249,8 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
   while (dirent* entry = ::readdir(dir)) {
     int number = 0, copy = 0;
     if (!split_kept_name(entry->d_name, number, copy)) continue;
-    struct stat st {};
-    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // Only plain files of the folder itself are read: a link could lead anywhere.
-    files.push_back({entry->d_name, static_cast<int64_t>(st.st_size),
-                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     S_ISREG(st.st_mode)});
+    listed_file file{entry->d_name};
+    if (stat_kept_file(dir_fd, entry->d_name, file)) files.push_back(std::move(file));
   }
   ::closedir(dir);
   std::sort(files.begin(), files.end(),
@@ -254,11 +258,27 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
   return files;
 }
 
+// The listing's fingerprint: a line of name, size and time for each file.
+template <typename Take>
+void each_fingerprint_part(const std::vector<listed_file>& files, Take&& take) {
+  char number[24];
+  auto digits = [&](int64_t value) {
+    auto [end, fault] = std::to_chars(number, number + sizeof number, value);
+    return std::string_view(number, fault == std::errc() ? static_cast<size_t>(end - number) : 0);
+  };
+  for (const listed_file& f : files) {
+    take(f.name);
+    take("/");
+    take(digits(f.size));
+    take("/");
+    take(digits(f.modified_ns));
+    take("\n");
+  }
+}
+
 std::string fingerprint_of(const std::vector<listed_file>& files) {
   std::string text;
-  for (const listed_file& f : files) {
-    text += f.name + '/' + std::to_string(f.size) + '/' + std::to_string(f.modified_ns) + '\n';
-  }
+  each_fingerprint_part(files, [&](std::string_view part) { text += part; });
   return text;
 }
 
@@ -299,13 +319,42 @@ bool read_kept_file(const std::string& folder, const listed_file& file, std::str
   return got == 0;
 }
 
-uint64_t fnv1a(std::string_view text) {
+// FNV-1a of the listing's fingerprint, taken part by part.
+uint64_t fingerprint_hash(const std::vector<listed_file>& files) {
   uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
+  each_fingerprint_part(files, [&](std::string_view part) {
+    for (unsigned char c : part) {
+      hash ^= c;
+      hash *= 1099511628211ull;
+    }
+  });
   return hash;
+}
+
+// The listing brought up to date with the files named: each looked at again, added in name
+// order, or taken out when it is gone or no kept file any longer.
+void relist(const std::string& folder, const std::vector<std::string>& names,
+            std::vector<listed_file>& listing) {
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : names) {
+    auto at =
+        std::lower_bound(listing.begin(), listing.end(), name,
+                         [](const listed_file& f, const std::string& n) { return f.name < n; });
+    const bool known = at != listing.end() && at->name == name;
+    int number = 0, copy = 0;
+    listed_file file{name};
+    const bool kept = dir_fd >= 0 && split_kept_name(name, number, copy) &&
+                      name.find('/') == std::string::npos &&
+                      stat_kept_file(dir_fd, name.c_str(), file);
+    if (kept && known) {
+      *at = std::move(file);
+    } else if (kept) {
+      listing.insert(at, std::move(file));
+    } else if (known) {
+      listing.erase(at);
+    }
+  }
+  if (dir_fd >= 0) ::close(dir_fd);
 }
 
 }  // namespace
@@ -515,12 +564,118 @@ void finish_session(session& s) {
   }
 }
 
+// How many sessions read whole again are kept: a crew looking through an older session's
+// pages has it at hand, and years of sessions never come to hold every line ever printed.
+constexpr size_t wholes_kept = 4;
+
 }  // namespace
 
-catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
-  std::vector<listed_file> files = list_kept_files(folder);
+struct whole_sessions {
+  std::string folder;
+  std::mutex lock;                                     // over `recent`
+  std::vector<std::shared_ptr<const session>> recent;  ///< the last asked for first
+};
+
+namespace {
+
+// Whether `a` and `b` are the same session made of the same files.
+bool same_files(const session& a, const session& b) {
+  if (a.number != b.number || a.lists.size() != b.lists.size()) return false;
+  for (size_t i = 0; i < a.lists.size(); ++i) {
+    const kept_list &x = a.lists[i], &y = b.lists[i];
+    if (x.kind != y.kind || x.file_name != y.file_name || x.modified_ns != y.modified_ns)
+      return false;
+  }
+  return true;
+}
+
+void keep_whole(whole_sessions& wholes, std::shared_ptr<const session> s) {
+  std::lock_guard<std::mutex> hold(wholes.lock);
+  std::erase_if(wholes.recent, [&](const auto& kept) { return kept->number == s->number; });
+  wholes.recent.insert(wholes.recent.begin(), std::move(s));
+  if (wholes.recent.size() > wholes_kept) wholes.recent.resize(wholes_kept);
+}
+
+// A session in brief: what the index's list of sessions shows of it, and the files to read it
+// whole again from.
+session brief_of(const session& s) {
+  session brief;
+  brief.number = s.number;
+  brief.date = s.date;
+  brief.railroad_name = s.railroad_name;
+  brief.modified_ns = s.modified_ns;
+  brief.whole = false;
+  for (const kept_list& list : s.lists) {
+    kept_list kept;
+    kept.kind = list.kind;
+    kept.file_name = list.file_name;
+    kept.modified_ns = list.modified_ns;
+    brief.lists.push_back(std::move(kept));
+  }
+  return brief;
+}
+
+// A session kept in brief read whole again: each of its lists from the file it was read from.
+session read_whole(const std::string& folder, const session& brief) {
+  session s;
+  s.number = brief.number;
+  s.date = brief.date;
+  s.railroad_name = brief.railroad_name;
+  s.modified_ns = brief.modified_ns;
+  std::string bytes, why;
+  for (const kept_list& kept : brief.lists) {
+    listed_file file{kept.file_name};
+    kept_list list;
+    const std::string path = folder + "/" + file.name;
+    if (stat_kept_file(AT_FDCWD, path.c_str(), file) &&
+        kept_list_of(folder, file, nullptr, 0, bytes, list, why) && list.kind == kept.kind) {
+      list.file_name = kept.file_name;
+      list.modified_ns = kept.modified_ns;
+      s.lists.push_back(std::move(list));
+    } else {
+      s.lists.push_back(kept);  // gone or changed since: the next reading tells
+    }
+  }
+  finish_session(s);
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<const session> catalogue::whole(const session& s) const {
+  if (s.whole || !wholes)
+    return std::shared_ptr<const session>(std::shared_ptr<const session>(), &s);
+  {
+    std::lock_guard<std::mutex> hold(wholes->lock);
+    auto& recent = wholes->recent;
+    for (size_t i = 0; i < recent.size(); ++i) {
+      if (!same_files(*recent[i], s)) continue;
+      std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                  recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return recent.front();
+    }
+  }
+  // Read outside the lock: two requests for the same session may both read it, but no request
+  // waits for another's reading.
+  auto read = std::make_shared<const session>(read_whole(wholes->folder, s));
+  keep_whole(*wholes, read);
+  return read;
+}
+
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
+                         const std::vector<std::string>* changed) {
+  std::vector<listed_file> own_listing;
+  if (memo && changed && memo->listing_of == folder) {
+    relist(folder, *changed, memo->listing);
+  } else if (memo) {
+    memo->listing = list_kept_files(folder);
+    memo->listing_of = folder;
+  } else {
+    own_listing = list_kept_files(folder);
+  }
+  const std::vector<listed_file>& files = memo ? memo->listing : own_listing;
   catalogue result;
-  result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
+  result.etag = "\"" + std::to_string(fingerprint_hash(files)) + "\"";
   // The files of each session, in name order.
   std::map<int, std::vector<const listed_file*>> by_session;
   for (const listed_file& file : files)
@@ -528,6 +683,10 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
 
   std::string bytes, why;
   const uint64_t reading = memo ? ++memo->readings : 0;
+  if (memo && (!memo->wholes || memo->wholes->folder != folder)) {
+    memo->wholes = std::make_shared<whole_sessions>();
+    memo->wholes->folder = folder;
+  }
   for (const auto& [number, its_files] : by_session) {
     if (memo) {
       // Unchanged when it has the same files as before, each of the same size and time.
@@ -562,9 +721,14 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
       add_to_session(s, std::move(list), *file);
     }
     finish_session(s);
-    if (memo)
+    if (memo) {
+      // Kept in brief; whole, it is at hand for a while (the newest session is taken whole
+      // below, and it is most often the one just read).
+      if (!s.lists.empty()) keep_whole(*memo->wholes, std::make_shared<const session>(s));
+      s = brief_of(s);
       memo->sessions.insert_or_assign(number,
                                       paperwork_memo::session_entry{its_files.size(), s, reading});
+    }
     if (!s.lists.empty()) result.sessions.push_back(std::move(s));
   }
   std::sort(
@@ -576,6 +740,12 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
                      return a.number > b.number;
                    });
   if (memo) {
+    // The newest session, the one the crews work from tonight, is always whole.
+    result.wholes = memo->wholes;
+    if (!result.sessions.empty()) {
+      std::shared_ptr<const session> newest = result.whole(result.sessions.front());
+      result.sessions.front() = *newest;
+    }
     // What this reading did not meet is gone from the folder.
     std::erase_if(memo->files, [&](const auto& item) { return item.second.reading != reading; });
     std::erase_if(memo->sessions, [&](const auto& item) { return item.second.reading != reading; });
