@@ -7,8 +7,9 @@ text and the JSON of each list, numbered 1 to N, the last printed last). wrk ask
   requests per second / nginx's      aim: at least 0.8 at every size and count
   p99 latency / nginx's              aim: at most 1.5
   resident memory with 2,000 sessions, after the runs    aim: under 20 MB
-  a new session on the index, from the rename of its last file    aim: within 50 ms (five
-  sessions added one after the other before the wrk runs)
+  a new session on the index, from the rename of its last file to the index showing it
+  (its final ETag)    aim: within 50 ms (five sessions added one after the other before the
+  wrk runs)
 
 nginx is the distribution's, started here on a free port with a config and prefix of its own in
 a temporary folder, worker_processes as many as the cores the servers get. Each server runs
@@ -166,18 +167,33 @@ def rss_mb(pid):
     return values.get("VmRSS", 0), values.get("VmHWM", 0)
 
 
+def etag_of(url):
+    with urllib.request.urlopen(url, timeout=10) as r:
+        r.read()
+        return r.headers.get("ETag")
+
+
 def new_session_ms(url, paperwork, number):
-    """From the rename of a new session's last file to the index naming it, in ms."""
+    """From the rename of a new session's last file to the index showing the folder as it then
+    is (its ETag the one it keeps once everything has settled), in ms. The session's files come
+    one after the other, as crvnta keeps them, so the index may name the session before its last
+    file is read: only its final ETag tells that the last file is in."""
     write_session(paperwork, number, time.time())
     done = time.monotonic()
-    want = b"Session %d" % number
-    while time.monotonic() - done < 5:
+    seen = []
+    while time.monotonic() - done < 1:
         try:
-            if want in fetch(url):
-                return (time.monotonic() - done) * 1000
+            etag = etag_of(url)
+            seen.append((time.monotonic() - done, etag))
         except OSError:
             pass
         time.sleep(0.001)
+    settled = etag_of(url)
+    if b"Session %d" % number not in fetch(url):
+        return float("inf")
+    for at, etag in seen:
+        if etag == settled:
+            return at * 1000
     return float("inf")
 
 

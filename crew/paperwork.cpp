@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "crew/journal/journal.h"
@@ -258,27 +258,11 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
   return files;
 }
 
-// The listing's fingerprint: a line of name, size and time for each file.
-template <typename Take>
-void each_fingerprint_part(const std::vector<listed_file>& files, Take&& take) {
-  char number[24];
-  auto digits = [&](int64_t value) {
-    auto [end, fault] = std::to_chars(number, number + sizeof number, value);
-    return std::string_view(number, fault == std::errc() ? static_cast<size_t>(end - number) : 0);
-  };
-  for (const listed_file& f : files) {
-    take(f.name);
-    take("/");
-    take(digits(f.size));
-    take("/");
-    take(digits(f.modified_ns));
-    take("\n");
-  }
-}
-
 std::string fingerprint_of(const std::vector<listed_file>& files) {
   std::string text;
-  each_fingerprint_part(files, [&](std::string_view part) { text += part; });
+  for (const listed_file& f : files) {
+    text += f.name + '/' + std::to_string(f.size) + '/' + std::to_string(f.modified_ns) + '\n';
+  }
   return text;
 }
 
@@ -319,15 +303,17 @@ bool read_kept_file(const std::string& folder, const listed_file& file, std::str
   return got == 0;
 }
 
-// FNV-1a of the listing's fingerprint, taken part by part.
+// A hash of the listing: of each file's name, size and time, in order.
 uint64_t fingerprint_hash(const std::vector<listed_file>& files) {
   uint64_t hash = 14695981039346656037ull;
-  each_fingerprint_part(files, [&](std::string_view part) {
-    for (unsigned char c : part) {
-      hash ^= c;
-      hash *= 1099511628211ull;
-    }
-  });
+  auto mix = [&](uint64_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  };
+  for (const listed_file& f : files) {
+    mix(std::hash<std::string_view>{}(f.name));
+    mix(static_cast<uint64_t>(f.size));
+    mix(static_cast<uint64_t>(f.modified_ns));
+  }
   return hash;
 }
 
@@ -640,6 +626,43 @@ session read_whole(const std::string& folder, const session& brief) {
   return s;
 }
 
+// The whole session `number` as last read, whatever its files; null when none is kept.
+std::shared_ptr<const session> latest_whole(whole_sessions& wholes, int number) {
+  std::lock_guard<std::mutex> hold(wholes.lock);
+  for (const auto& kept : wholes.recent)
+    if (kept->number == number) return kept;
+  return nullptr;
+}
+
+// The list of `file` as `before` has it, when the file is as it was when that list was read
+// from it; false when it is to be read.
+bool reuse_list(const session* before, paperwork_memo* memo, const listed_file& file,
+                uint64_t reading, kept_list& list) {
+  if (!before || !memo) return false;
+  auto entry = memo->files.find(file.name);
+  if (entry == memo->files.end() || !entry->second.shown || entry->second.size != file.size ||
+      entry->second.modified_ns != file.modified_ns)
+    return false;
+  for (const kept_list& kept : before->lists) {
+    if (kept.file_name != file.name || kept.modified_ns != file.modified_ns) continue;
+    list = kept;
+    // A wheeler list's trains are named from the switchlist when its records do not name them:
+    // that is done again.
+    if (!list.records)
+      for (train_list& train : list.trains) train.name.clear();
+    entry->second.reading = reading;
+    return true;
+  }
+  return false;
+}
+
+std::string_view name_of(const listed_file& file) {
+  return file.name;
+}
+std::string_view name_of(const std::string& name) {
+  return name;
+}
+
 }  // namespace
 
 std::shared_ptr<const session> catalogue::whole(const session& s) const {
@@ -664,9 +687,13 @@ std::shared_ptr<const session> catalogue::whole(const session& s) const {
 
 catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
                          const std::vector<std::string>* changed) {
+  // Told which files changed, the sessions they belong to are all that can have changed.
+  const bool told = memo && changed && memo->listing_of == folder;
+  std::unordered_set<int> touched;
   std::vector<listed_file> own_listing;
-  if (memo && changed && memo->listing_of == folder) {
+  if (told) {
     relist(folder, *changed, memo->listing);
+    for (const std::string& name : *changed) touched.insert(paperwork_session_of(name));
   } else if (memo) {
     memo->listing = list_kept_files(folder);
     memo->listing_of = folder;
@@ -688,46 +715,56 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
     memo->wholes->folder = folder;
   }
   for (const auto& [number, its_files] : by_session) {
+    paperwork_memo::session_entry* known = nullptr;
     if (memo) {
-      // Unchanged when it has the same files as before, each of the same size and time.
-      auto known = memo->sessions.find(number);
-      bool same = known != memo->sessions.end() && known->second.files == its_files.size();
-      for (size_t i = 0; same && i < its_files.size(); ++i) {
+      auto at = memo->sessions.find(number);
+      if (at != memo->sessions.end()) known = &at->second;
+    }
+    if (known) {
+      // Unchanged when none of its files was named, or, listed, when it has the same files as
+      // before, each of the same size and time.
+      bool same = told ? touched.count(number) == 0 : known->files == its_files.size();
+      for (size_t i = 0; !told && same && i < its_files.size(); ++i) {
         auto at = memo->files.find(its_files[i]->name);
         same = at != memo->files.end() && at->second.size == its_files[i]->size &&
                at->second.modified_ns == its_files[i]->modified_ns;
+        if (same) at->second.reading = reading;
       }
       if (same) {
         // The session as it was, and its files' word on what is not shown.
-        for (const listed_file* file : its_files) {
-          paperwork_memo::entry& entry = memo->files.find(file->name)->second;
-          entry.reading = reading;
-          if (!entry.shown) result.left_out.push_back({file->name, entry.why});
-        }
-        known->second.reading = reading;
-        if (!known->second.put_together.lists.empty())
-          result.sessions.push_back(known->second.put_together);
+        known->reading = reading;
+        result.left_out.insert(result.left_out.end(), known->left_out.begin(),
+                               known->left_out.end());
+        if (!known->put_together.lists.empty()) result.sessions.push_back(known->put_together);
         continue;
       }
     }
+    // The lists read whole before, of files unchanged since, are taken as they were: while
+    // crvnta keeps a session's files one after the other, each is parsed once.
+    const std::shared_ptr<const session> before =
+        memo ? latest_whole(*memo->wholes, number) : nullptr;
     session s;
     s.number = number;
+    std::vector<left_out_file> left_out;
     for (const listed_file* file : its_files) {
       kept_list list;
-      if (!kept_list_of(folder, *file, memo, reading, bytes, list, why)) {
-        result.left_out.push_back({file->name, why});
-        continue;
+      if (reuse_list(before.get(), memo, *file, reading, list)) {
+        add_to_session(s, std::move(list), *file);
+      } else if (kept_list_of(folder, *file, memo, reading, bytes, list, why)) {
+        add_to_session(s, std::move(list), *file);
+      } else {
+        left_out.push_back({file->name, why});
       }
-      add_to_session(s, std::move(list), *file);
     }
     finish_session(s);
+    result.left_out.insert(result.left_out.end(), left_out.begin(), left_out.end());
     if (memo) {
       // Kept in brief; whole, it is at hand for a while (the newest session is taken whole
       // below, and it is most often the one just read).
       if (!s.lists.empty()) keep_whole(*memo->wholes, std::make_shared<const session>(s));
       s = brief_of(s);
-      memo->sessions.insert_or_assign(number,
-                                      paperwork_memo::session_entry{its_files.size(), s, reading});
+      memo->sessions.insert_or_assign(
+          number, paperwork_memo::session_entry{its_files.size(), s, std::move(left_out), reading});
     }
     if (!s.lists.empty()) result.sessions.push_back(std::move(s));
   }
@@ -746,9 +783,22 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
       std::shared_ptr<const session> newest = result.whole(result.sessions.front());
       result.sessions.front() = *newest;
     }
-    // What this reading did not meet is gone from the folder.
-    std::erase_if(memo->files, [&](const auto& item) { return item.second.reading != reading; });
-    std::erase_if(memo->sessions, [&](const auto& item) { return item.second.reading != reading; });
+    if (told) {
+      // What is gone is among the names told of.
+      for (const std::string& name : *changed) {
+        if (!std::binary_search(files.begin(), files.end(), name, [](const auto& a, const auto& b) {
+              return name_of(a) < name_of(b);
+            }))
+          memo->files.erase(name);
+      }
+      for (int number : touched)
+        if (!by_session.count(number)) memo->sessions.erase(number);
+    } else {
+      // What this reading did not meet is gone from the folder.
+      std::erase_if(memo->files, [&](const auto& item) { return item.second.reading != reading; });
+      std::erase_if(memo->sessions,
+                    [&](const auto& item) { return item.second.reading != reading; });
+    }
   }
   return result;
 }

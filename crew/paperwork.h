@@ -157,6 +157,7 @@ struct paperwork_memo {
   struct session_entry {
     size_t files = 0;  ///< how many; each is in `files` with its size and time
     session put_together;
+    std::vector<left_out_file> left_out;  ///< its files the pages cannot show
     uint64_t reading = 0;
   };
   std::unordered_map<int, session_entry> sessions;
