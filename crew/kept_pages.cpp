@@ -4,6 +4,7 @@
 // A request still holding the old set finishes with it; the set goes when the last one lets go.
 #include "crew/kept_pages.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/eventfd.h>
@@ -132,7 +133,7 @@ void read_again(kept_pages& k, std::vector<std::string>* names = nullptr) {
   catalogue read;
   read.etag = "\"0\"";
   if (paperwork.empty()) {
-    k.memo.files.clear();
+    k.memo = paperwork_memo{};  // a folder made later is listed afresh
   } else {
     if (names) {
       std::sort(names->begin(), names->end());
@@ -155,6 +156,9 @@ void watch(kept_pages& k) {
     const int ready =
         ::poll(fds, k.notify_fd >= 0 ? 2 : 1, telling ? look_told_ms : look_untold_ms);
     if (k.stopping) break;
+    // A quiet spell: what a burst of requests freed (connections' buffers, pages rendered for
+    // a set since replaced) goes back to the system instead of staying with the server.
+    if (ready == 0) malloc_trim(0);
     told news;
     if (ready > 0 && (fds[1].revents & POLLIN)) take_events(k, news);
     if (!telling || news.list_again) {

@@ -249,7 +249,8 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
   while (dirent* entry = ::readdir(dir)) {
     int number = 0, copy = 0;
     if (!split_kept_name(entry->d_name, number, copy)) continue;
-    listed_file file{entry->d_name};
+    listed_file file;
+    file.name = entry->d_name;
     if (stat_kept_file(dir_fd, entry->d_name, file)) files.push_back(std::move(file));
   }
   ::closedir(dir);
@@ -317,6 +318,21 @@ uint64_t fingerprint_hash(const std::vector<listed_file>& files) {
   return hash;
 }
 
+// What the listing `before` learnt of each file, taken into a new listing of the same folder
+// (both in name order).
+void learnt_from(const std::vector<listed_file>& before, std::vector<listed_file>& listing) {
+  auto known = before.begin();
+  for (listed_file& file : listing) {
+    while (known != before.end() && known->name < file.name) ++known;
+    if (known == before.end()) break;
+    if (known->name != file.name) continue;
+    file.read_size = known->read_size;
+    file.read_modified_ns = known->read_modified_ns;
+    file.shown = known->shown;
+    file.why = known->why;
+  }
+}
+
 // The listing brought up to date with the files named: each looked at again, added in name
 // order, or taken out when it is gone or no kept file any longer.
 void relist(const std::string& folder, const std::vector<std::string>& names,
@@ -328,12 +344,15 @@ void relist(const std::string& folder, const std::vector<std::string>& names,
                          [](const listed_file& f, const std::string& n) { return f.name < n; });
     const bool known = at != listing.end() && at->name == name;
     int number = 0, copy = 0;
-    listed_file file{name};
+    listed_file file;
+    file.name = name;
     const bool kept = dir_fd >= 0 && split_kept_name(name, number, copy) &&
                       name.find('/') == std::string::npos &&
                       stat_kept_file(dir_fd, name.c_str(), file);
     if (kept && known) {
-      *at = std::move(file);
+      at->size = file.size;
+      at->modified_ns = file.modified_ns;
+      at->plain = file.plain;
     } else if (kept) {
       listing.insert(at, std::move(file));
     } else if (known) {
@@ -484,10 +503,10 @@ std::string paperwork_fingerprint(const std::string& folder) {
 
 namespace {
 
-// One kept file as a list, read and parsed; false with `why` when the pages cannot show it. The
-// memo learns whether it is shown (a session whose files are unchanged is taken whole).
-bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_memo* memo,
-                  uint64_t reading, std::string& bytes, kept_list& list, std::string& why) {
+// One kept file as a list, read and parsed; false with `why` when the pages cannot show it. Its
+// listing learns what was found, and of what size and time.
+bool kept_list_of(const std::string& folder, listed_file& file, std::string& bytes, kept_list& list,
+                  std::string& why) {
   bool shown = read_kept_file(folder, file, bytes, why);
   if (shown && is_records_name(file.name)) {
     shown = paperwork_parse_records(bytes, list, why);
@@ -495,10 +514,10 @@ bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_
     shown = false;
     why = "not a list crvnta prints";
   }
-  if (memo)
-    memo->files.insert_or_assign(file.name,
-                                 paperwork_memo::entry{file.size, file.modified_ns, shown,
-                                                       shown ? std::string() : why, reading});
+  file.read_size = file.size;
+  file.read_modified_ns = file.modified_ns;
+  file.shown = shown;
+  file.why = shown ? std::string() : why;
   return shown;
 }
 
@@ -610,11 +629,12 @@ session read_whole(const std::string& folder, const session& brief) {
   s.modified_ns = brief.modified_ns;
   std::string bytes, why;
   for (const kept_list& kept : brief.lists) {
-    listed_file file{kept.file_name};
+    listed_file file;
+    file.name = kept.file_name;
     kept_list list;
     const std::string path = folder + "/" + file.name;
     if (stat_kept_file(AT_FDCWD, path.c_str(), file) &&
-        kept_list_of(folder, file, nullptr, 0, bytes, list, why) && list.kind == kept.kind) {
+        kept_list_of(folder, file, bytes, list, why) && list.kind == kept.kind) {
       list.file_name = kept.file_name;
       list.modified_ns = kept.modified_ns;
       s.lists.push_back(std::move(list));
@@ -636,13 +656,8 @@ std::shared_ptr<const session> latest_whole(whole_sessions& wholes, int number) 
 
 // The list of `file` as `before` has it, when the file is as it was when that list was read
 // from it; false when it is to be read.
-bool reuse_list(const session* before, paperwork_memo* memo, const listed_file& file,
-                uint64_t reading, kept_list& list) {
-  if (!before || !memo) return false;
-  auto entry = memo->files.find(file.name);
-  if (entry == memo->files.end() || !entry->second.shown || entry->second.size != file.size ||
-      entry->second.modified_ns != file.modified_ns)
-    return false;
+bool reuse_list(const session* before, const listed_file& file, kept_list& list) {
+  if (!before || !file.shown || !file.read_as_it_is()) return false;
   for (const kept_list& kept : before->lists) {
     if (kept.file_name != file.name || kept.modified_ns != file.modified_ns) continue;
     list = kept;
@@ -650,17 +665,9 @@ bool reuse_list(const session* before, paperwork_memo* memo, const listed_file& 
     // that is done again.
     if (!list.records)
       for (train_list& train : list.trains) train.name.clear();
-    entry->second.reading = reading;
     return true;
   }
   return false;
-}
-
-std::string_view name_of(const listed_file& file) {
-  return file.name;
-}
-std::string_view name_of(const std::string& name) {
-  return name;
 }
 
 }  // namespace
@@ -695,18 +702,19 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
     relist(folder, *changed, memo->listing);
     for (const std::string& name : *changed) touched.insert(paperwork_session_of(name));
   } else if (memo) {
-    memo->listing = list_kept_files(folder);
+    std::vector<listed_file> listing = list_kept_files(folder);
+    if (memo->listing_of == folder) learnt_from(memo->listing, listing);
+    memo->listing = std::move(listing);
     memo->listing_of = folder;
   } else {
     own_listing = list_kept_files(folder);
   }
-  const std::vector<listed_file>& files = memo ? memo->listing : own_listing;
+  std::vector<listed_file>& files = memo ? memo->listing : own_listing;
   catalogue result;
   result.etag = "\"" + std::to_string(fingerprint_hash(files)) + "\"";
   // The files of each session, in name order.
-  std::map<int, std::vector<const listed_file*>> by_session;
-  for (const listed_file& file : files)
-    by_session[paperwork_session_of(file.name)].push_back(&file);
+  std::map<int, std::vector<listed_file*>> by_session;
+  for (listed_file& file : files) by_session[paperwork_session_of(file.name)].push_back(&file);
 
   std::string bytes, why;
   const uint64_t reading = memo ? ++memo->readings : 0;
@@ -724,12 +732,8 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
       // Unchanged when none of its files was named, or, listed, when it has the same files as
       // before, each of the same size and time.
       bool same = told ? touched.count(number) == 0 : known->files == its_files.size();
-      for (size_t i = 0; !told && same && i < its_files.size(); ++i) {
-        auto at = memo->files.find(its_files[i]->name);
-        same = at != memo->files.end() && at->second.size == its_files[i]->size &&
-               at->second.modified_ns == its_files[i]->modified_ns;
-        if (same) at->second.reading = reading;
-      }
+      for (size_t i = 0; !told && same && i < its_files.size(); ++i)
+        same = its_files[i]->read_as_it_is();
       if (same) {
         // The session as it was, and its files' word on what is not shown.
         known->reading = reading;
@@ -746,11 +750,11 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
     session s;
     s.number = number;
     std::vector<left_out_file> left_out;
-    for (const listed_file* file : its_files) {
+    for (listed_file* file : its_files) {
       kept_list list;
-      if (reuse_list(before.get(), memo, *file, reading, list)) {
+      if (reuse_list(before.get(), *file, list)) {
         add_to_session(s, std::move(list), *file);
-      } else if (kept_list_of(folder, *file, memo, reading, bytes, list, why)) {
+      } else if (kept_list_of(folder, *file, bytes, list, why)) {
         add_to_session(s, std::move(list), *file);
       } else {
         left_out.push_back({file->name, why});
@@ -783,22 +787,8 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
       std::shared_ptr<const session> newest = result.whole(result.sessions.front());
       result.sessions.front() = *newest;
     }
-    if (told) {
-      // What is gone is among the names told of.
-      for (const std::string& name : *changed) {
-        if (!std::binary_search(files.begin(), files.end(), name, [](const auto& a, const auto& b) {
-              return name_of(a) < name_of(b);
-            }))
-          memo->files.erase(name);
-      }
-      for (int number : touched)
-        if (!by_session.count(number)) memo->sessions.erase(number);
-    } else {
-      // What this reading did not meet is gone from the folder.
-      std::erase_if(memo->files, [&](const auto& item) { return item.second.reading != reading; });
-      std::erase_if(memo->sessions,
-                    [&](const auto& item) { return item.second.reading != reading; });
-    }
+    // What this reading did not meet is gone from the folder.
+    std::erase_if(memo->sessions, [&](const auto& item) { return item.second.reading != reading; });
   }
   return result;
 }

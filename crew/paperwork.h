@@ -135,30 +135,30 @@ std::string paperwork_fingerprint(const std::string& folder);
 /// only the sessions with a file that is new, gone, or of another size or time, and takes the
 /// others as they were put together, sharing their lists.
 struct paperwork_memo {
-  /// A kept file as the folder's listing gives it.
+  /// A kept file as the folder's listing gives it, and what the last reading of it found.
   struct listed {
     std::string name;
     int64_t size = 0;
     int64_t modified_ns = 0;
     bool plain = true;  ///< a regular file of the folder itself, not a link or a folder
+    /// The size and time the file had when it was last read (-1: never read), whether it is a
+    /// list the pages show, and if not, why not.
+    int64_t read_size = -1, read_modified_ns = 0;
+    bool shown = false;
+    std::string why;
+
+    bool read_as_it_is() const { return read_size == size && read_modified_ns == modified_ns; }
   };
   /// The folder's kept files as last listed, in name order, and the folder they are of.
   std::vector<listed> listing;
   std::string listing_of;
-  struct entry {
-    int64_t size = 0, modified_ns = 0;
-    bool shown = false;  ///< a list the pages show; else `why` not
-    std::string why;
-    uint64_t reading = 0;  ///< the last reading that met it
-  };
-  std::unordered_map<std::string, entry> files;
-  /// Each session as last put together, with the names, sizes and times of its files: while
-  /// they stay the same, the session is taken as it is.
+  /// Each session as last put together, with the number of its files: while none of them
+  /// changes, the session is taken as it is.
   struct session_entry {
-    size_t files = 0;  ///< how many; each is in `files` with its size and time
+    size_t files = 0;
     session put_together;
     std::vector<left_out_file> left_out;  ///< its files the pages cannot show
-    uint64_t reading = 0;
+    uint64_t reading = 0;                 ///< the last reading that met it
   };
   std::unordered_map<int, session_entry> sessions;
   uint64_t readings = 0;

@@ -312,7 +312,7 @@ TEST(paperwork_read, a_memo_reads_only_new_or_changed_files) {
   paperwork_memo memo;
   catalogue first = paperwork_read(folder, &memo);
   ASSERT_EQ(first.sessions.size(), 2u);
-  EXPECT_EQ(memo.files.size(), 3u);
+  EXPECT_EQ(memo.listing.size(), 3u);
 
   auto commodity_of = [](const catalogue& pages, int number) {
     const session* listed = pages.find(number);
@@ -338,7 +338,7 @@ TEST(paperwork_read, a_memo_reads_only_new_or_changed_files) {
   ASSERT_EQ(::unlink((folder + "/SWITCHLIST-4.TXT").c_str()), 0);
   catalogue third = paperwork_read(folder, &memo);
   EXPECT_EQ(third.find(4), nullptr);
-  EXPECT_EQ(memo.files.size(), 2u);
+  EXPECT_EQ(memo.listing.size(), 2u);
   set_modified(folder + "/SWITCHLIST-3.TXT", 6000);  // a new time: read again
   EXPECT_NE(commodity_of(paperwork_read(folder, &memo), 3).find("COKE"), std::string::npos);
 }
@@ -439,7 +439,7 @@ TEST(paperwork_read, a_reading_told_the_changed_names_shows_what_a_listing_shows
     paperwork_memo fresh;
     EXPECT_EQ(everything_in(told), everything_in(paperwork_read(folder, &fresh)));
   }
-  EXPECT_EQ(memo.files.size(), 3u);  // what is gone is forgotten
+  EXPECT_EQ(memo.listing.size(), 3u);  // what is gone is forgotten
   EXPECT_EQ(memo.sessions.size(), 2u);
 }
 
