@@ -47,10 +47,11 @@ using steady = std::chrono::steady_clock;
 
 constexpr auto rescan_interval = std::chrono::milliseconds(500);
 constexpr auto deadline_check = std::chrono::milliseconds(100);
-// One thread serves: with a pool, connections handed to the library from the door while it
-// was busy closing cut ones could hang its workers for good (seen under a flood of new
-// connections), and one thread answers some twenty thousand requests a second here.
-constexpr unsigned pool_threads = 1;
+// Two threads serve, each polling its share of the connections: one thread's pass over 512
+// connections made it half as fast as a static file server on two cores. (With the library's
+// epoll loop a pool of four once hung in the stop under a flood of new connections; under
+// poll() the flood and load tests pass run after run.)
+constexpr unsigned pool_threads = 2;
 const char security_policy[] =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
     "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
