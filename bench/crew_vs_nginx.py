@@ -6,7 +6,7 @@ text and the JSON of each list, numbered 1 to N, the last printed last). wrk ask
 
   requests per second / nginx's      aim: at least 0.8 at every size and count
   p99 latency / nginx's              aim: at most 1.5
-  resident memory with 2,000 sessions, after the runs    aim: under 20 MB
+  resident memory with 2,000 sessions, a second after the runs    aim: under 20 MB
   a new session on the index, from the rename of its last file to the index showing it
   (its final ETag)    aim: within 50 ms (five sessions added one after the other before the
   wrk runs)
@@ -253,11 +253,15 @@ def main():
                              ours[1], theirs[1], p99, "" if ok else "  MISSED",
                              "  " + ours[2] if ours[2] else ""))
             if sessions == 2000:
+                # wrk's connections are gone a moment after it ends, and with the last of them
+                # the buffers they took.
+                time.sleep(1)
                 rss, peak = rss_mb(crew.pid)
                 ok = rss < RSS_AIM_MB
                 if not ok:
                     missed.append("memory")
-                print("  resident memory, %d sessions: %.1f MB (peak %.1f MB), aim under %d MB%s"
+                print("  resident memory, %d sessions, a second after the runs: %.1f MB (peak"
+                      " during them %.1f MB), aim under %d MB%s"
                       % (sessions, rss, peak, RSS_AIM_MB, "" if ok else "  MISSED"))
         finally:
             for p in (crew, nginx):

@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -360,7 +361,7 @@ void address_left(crew_server& server, const std::string& address) {
 void connection_changed(void* context, MHD_Connection* connection, void**,
                         MHD_ConnectionNotificationCode code) {
   crew_server& server = *static_cast<crew_server*>(context);
-  std::lock_guard<std::mutex> hold(server.connections_lock);
+  std::unique_lock<std::mutex> hold(server.connections_lock);
   if (code == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -380,6 +381,11 @@ void connection_changed(void* context, MHD_Connection* connection, void**,
     if (!at->second.cut) --server.served;
     address_left(server, at->second.address);
     server.connections.erase(at);
+    // The last connection gone: the memory a burst of them took goes back to the system.
+    if (server.connections.empty()) {
+      hold.unlock();
+      malloc_trim(0);
+    }
   }
 }
 
