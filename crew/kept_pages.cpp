@@ -4,7 +4,6 @@
 // A request still holding the old set finishes with it; the set goes when the last one lets go.
 #include "crew/kept_pages.h"
 
-#include <malloc.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/eventfd.h>
@@ -156,9 +155,6 @@ void watch(kept_pages& k) {
     const int ready =
         ::poll(fds, k.notify_fd >= 0 ? 2 : 1, telling ? look_told_ms : look_untold_ms);
     if (k.stopping) break;
-    // A quiet spell: what a burst of requests freed (connections' buffers, pages rendered for
-    // a set since replaced) goes back to the system instead of staying with the server.
-    if (ready == 0) malloc_trim(0);
     told news;
     if (ready > 0 && (fds[1].revents & POLLIN)) take_events(k, news);
     if (!telling || news.list_again) {

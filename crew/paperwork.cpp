@@ -569,9 +569,10 @@ void finish_session(session& s) {
   }
 }
 
-// How many sessions read whole again are kept: a crew looking through an older session's
-// pages has it at hand, and years of sessions never come to hold every line ever printed.
-constexpr size_t wholes_kept = 4;
+// How many sessions read whole are kept (about 400 KB each with their records): the newest and
+// the one a crew is looking through, while years of sessions never come to hold every line
+// ever printed.
+constexpr size_t wholes_kept = 2;
 
 }  // namespace
 
