@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """crvnta-crew against nginx serving the same pages saved as files, on a railroad folder with 1
-and with 2,000 kept sessions (each a copy of the crew tests' kept session, numbered 1 to N, the
-last printed last). wrk asks for the index and for a train page of the newest session, with 1,
+and with 2,000 kept sessions (each a copy of the crew tests' session kept with its records, the
+text and the JSON of each list, numbered 1 to N, the last printed last). wrk asks for the index and for a train page of the newest session, with 1,
 64 and 512 kept-alive connections, 5 seconds each.
 
   requests per second / nginx's      aim: at least 0.8 at every size and count
   p99 latency / nginx's              aim: at most 1.5
-  resident memory with 2,000 sessions, after the runs    aim: under 20 MB
-  a new session on the index, from the rename of its last file    aim: within 50 ms (five
-  sessions added one after the other before the wrk runs)
+  resident memory with 2,000 sessions, a second after the runs    aim: under 20 MB
+  a new session on the index, from the rename of its last file to the index showing it
+  (its final ETag)    aim: within 50 ms (five sessions added one after the other before the
+  wrk runs)
 
 nginx is the distribution's, started here on a free port with a config and prefix of its own in
 a temporary folder, worker_processes as many as the cores the servers get. Each server runs
@@ -30,7 +31,7 @@ import time
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURE = os.path.join(HERE, "..", "crew", "testdata", "railroad", "PAPERWORK")
+FIXTURE = os.path.join(HERE, "..", "crew", "testdata", "records", "PAPERWORK")
 CONNECTIONS = (1, 64, 512)
 SECONDS = 5
 RATE_AIM, P99_AIM, RSS_AIM_MB, NEW_AIM_MS = 0.8, 1.5, 20, 50
@@ -54,11 +55,10 @@ def write_session(folder, number, stamp):
     """The fixture's session 2 as session `number`, its files dated `stamp`, each written under
     a temporary name and renamed, as crvnta keeps them."""
     for name in sorted(os.listdir(FIXTURE)):
-        if not name.upper().endswith(".TXT"):
-            continue
         with open(os.path.join(FIXTURE, name), "rb") as f:
             text = f.read()
         text = text.replace(b"#2", b"#%d" % number).replace(b"CRVNTA.2", b"CRVNTA.%d" % number)
+        text = text.replace(b'"number": "2"', b'"number": "%d"' % number)
         target = os.path.join(folder, name.replace("-2", "-%d" % number))
         temp = os.path.join(folder, ".%s.partial" % os.path.basename(target))
         with open(temp, "wb") as f:
@@ -91,7 +91,7 @@ def start_crew(build, root):
     out = open(os.path.join(root, "crew.out"), "w+")
     p = subprocess.Popen(["taskset", "-c", server_cores(), os.path.join(build, "crvnta-crew"),
                           "--listen", "127.0.0.1:0"], cwd=root, stdout=out, stderr=out)
-    for _ in range(100):
+    for _ in range(1200):  # a minute: the first reading parses every kept file
         out.seek(0)
         m = re.search(r"Open on this computer: (http://\S+)", out.read())
         if m:
@@ -167,18 +167,33 @@ def rss_mb(pid):
     return values.get("VmRSS", 0), values.get("VmHWM", 0)
 
 
+def etag_of(url):
+    with urllib.request.urlopen(url, timeout=10) as r:
+        r.read()
+        return r.headers.get("ETag")
+
+
 def new_session_ms(url, paperwork, number):
-    """From the rename of a new session's last file to the index naming it, in ms."""
+    """From the rename of a new session's last file to the index showing the folder as it then
+    is (its ETag the one it keeps once everything has settled), in ms. The session's files come
+    one after the other, as crvnta keeps them, so the index may name the session before its last
+    file is read: only its final ETag tells that the last file is in."""
     write_session(paperwork, number, time.time())
     done = time.monotonic()
-    want = b"Session %d" % number
-    while time.monotonic() - done < 5:
+    seen = []
+    while time.monotonic() - done < 1:
         try:
-            if want in fetch(url):
-                return (time.monotonic() - done) * 1000
+            etag = etag_of(url)
+            seen.append((time.monotonic() - done, etag))
         except OSError:
             pass
         time.sleep(0.001)
+    settled = etag_of(url)
+    if b"Session %d" % number not in fetch(url):
+        return float("inf")
+    for at, etag in seen:
+        if etag == settled:
+            return at * 1000
     return float("inf")
 
 
@@ -238,11 +253,15 @@ def main():
                              ours[1], theirs[1], p99, "" if ok else "  MISSED",
                              "  " + ours[2] if ours[2] else ""))
             if sessions == 2000:
+                # wrk's connections are gone a moment after it ends, and with the last of them
+                # the buffers they took.
+                time.sleep(1)
                 rss, peak = rss_mb(crew.pid)
                 ok = rss < RSS_AIM_MB
                 if not ok:
                     missed.append("memory")
-                print("  resident memory, %d sessions: %.1f MB (peak %.1f MB), aim under %d MB%s"
+                print("  resident memory, %d sessions, a second after the runs: %.1f MB (peak"
+                      " during them %.1f MB), aim under %d MB%s"
                       % (sessions, rss, peak, RSS_AIM_MB, "" if ok else "  MISSED"))
         finally:
             for p in (crew, nginx):

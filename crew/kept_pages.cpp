@@ -4,11 +4,15 @@
 // A request still holding the old set finishes with it; the set goes when the last one lets go.
 #include "crew/kept_pages.h"
 
+#include <malloc.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -17,10 +21,13 @@
 
 namespace {
 
-// With the system telling of changes, a look now and then only catches what it cannot tell (a
-// folder replaced behind the watch); without it, the folder is looked at twice a second.
+// With the system telling of changes, the files it names are all that is looked at again. A
+// look now and then catches what it cannot tell (a change made on another computer to a shared
+// folder): the folder is listed again when its own time has changed, and once a minute in any
+// case. Without the system telling, the folder is listed twice a second.
 constexpr int look_told_ms = 3000;
 constexpr int look_untold_ms = 500;
+constexpr auto list_told_every = std::chrono::seconds(60);
 // Rendered pages kept per catalogue, in bytes of body; past it the set starts afresh, so no
 // walk through every page of years of sessions can make the server grow without end.
 constexpr size_t kept_bytes_most = 8 * 1024 * 1024;
@@ -51,6 +58,8 @@ struct kept_pages {
   int notify_fd = -1, wake_fd = -1;
   int folder_watch = -1, paperwork_watch = -1;
   std::string watched;  // the PAPERWORK folder under watch
+  std::string stamp;    // its identity and times at the last reading
+  std::chrono::steady_clock::time_point listed_at;
   std::atomic<bool> stopping{false};
   std::thread watcher;
 };
@@ -73,17 +82,64 @@ void watch_folders(kept_pages& k, const std::string& paperwork) {
   k.watched = paperwork;
 }
 
-// Reads the folder again (only the files the memo does not know as they are) and, when the
-// catalogue differs, puts a new set of pages in place.
-void read_again(kept_pages& k) {
+// What the system told of since the last reading: the names of files in PAPERWORK/, or that
+// the folder is to be listed again (PAPERWORK/ made, renamed or gone, or events lost).
+struct told {
+  std::vector<std::string> names;
+  bool list_again = false;
+};
+
+void take_events(kept_pages& k, told& news) {
+  alignas(inotify_event) char events[4096];
+  ssize_t got;
+  while ((got = ::read(k.notify_fd, events, sizeof events)) > 0) {
+    for (const char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      at += sizeof(inotify_event) + event->len;
+      if (event->mask & IN_Q_OVERFLOW) {
+        news.list_again = true;
+      } else if (event->wd == k.paperwork_watch && k.paperwork_watch >= 0) {
+        if (event->len > 0)
+          news.names.emplace_back(event->name);
+        else
+          news.list_again = true;  // the folder itself moved or went
+      } else if (event->wd == k.folder_watch && k.folder_watch >= 0) {
+        // The railroad's own files are not the pages' concern.
+        if (event->len == 0 || ::strcasecmp(event->name, "PAPERWORK") == 0) news.list_again = true;
+      }
+    }
+  }
+}
+
+// The identity and times of a folder: when they are as they were, no file was added, removed
+// or renamed in it.
+std::string folder_stamp(const std::string& folder) {
+  struct stat st {};
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+// Reads the folder again (only the files the memo does not know as they are; with `names`,
+// only those are looked at in the folder) and, when the catalogue differs, puts a new set of
+// pages in place.
+void read_again(kept_pages& k, std::vector<std::string>* names = nullptr) {
   const std::string paperwork = paperwork_folder_of(k.railroad_folder);
+  if (paperwork != k.watched) names = nullptr;  // a folder not read before is listed whole
   watch_folders(k, paperwork);
+  k.stamp = folder_stamp(paperwork);
+  if (!names) k.listed_at = std::chrono::steady_clock::now();
   catalogue read;
   read.etag = "\"0\"";
   if (paperwork.empty()) {
-    k.memo.files.clear();
+    k.memo = paperwork_memo{};  // a folder made later is listed afresh
   } else {
-    read = paperwork_read(paperwork, &k.memo);
+    if (names) {
+      std::sort(names->begin(), names->end());
+      names->erase(std::unique(names->begin(), names->end()), names->end());
+    }
+    read = paperwork_read(paperwork, &k.memo, names);
   }
   if (k.current && read.etag == k.etag) return;
   auto set = std::make_shared<page_set>();
@@ -96,15 +152,23 @@ void read_again(kept_pages& k) {
 void watch(kept_pages& k) {
   while (!k.stopping) {
     pollfd fds[2] = {{k.wake_fd, POLLIN, 0}, {k.notify_fd, POLLIN, 0}};
-    const bool told = k.notify_fd >= 0;
-    const int ready = ::poll(fds, told ? 2 : 1, told ? look_told_ms : look_untold_ms);
+    const bool telling = k.notify_fd >= 0 && k.paperwork_watch >= 0;
+    const int ready =
+        ::poll(fds, k.notify_fd >= 0 ? 2 : 1, telling ? look_told_ms : look_untold_ms);
     if (k.stopping) break;
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      alignas(inotify_event) char events[4096];
-      while (::read(k.notify_fd, events, sizeof events) > 0) {
-      }
+    // A quiet spell: what a burst of requests freed (connections' buffers, pages rendered for
+    // a set since replaced) goes back to the system instead of staying with the server.
+    if (ready == 0) malloc_trim(0);
+    told news;
+    if (ready > 0 && (fds[1].revents & POLLIN)) take_events(k, news);
+    if (!telling || news.list_again) {
+      read_again(k);
+    } else if (!news.names.empty()) {
+      read_again(k, &news.names);
+    } else if (ready == 0 && (folder_stamp(paperwork_folder_of(k.railroad_folder)) != k.stamp ||
+                              std::chrono::steady_clock::now() - k.listed_at >= list_told_every)) {
+      read_again(k);
     }
-    read_again(k);
   }
 }
 

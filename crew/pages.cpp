@@ -62,7 +62,7 @@ void not_found(crew_reply& reply) {
 
 // The bar above a page of an older session, leading to the newest.
 std::string newer_notice(const catalogue& pages, const session& shown) {
-  if (pages.sessions.empty() || &pages.sessions.front() == &shown) return {};
+  if (pages.sessions.empty() || pages.sessions.front().number == shown.number) return {};
   return "<p class=\"newer\"><a href=\"/\">Newer paperwork: " +
          session_label(pages.sessions.front()) + "</a></p>\n";
 }
@@ -474,8 +474,11 @@ void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply)
   if (path.substr(0, prefix.size()) != prefix) return not_found(reply);
   std::string_view rest = path.substr(prefix.size());
   size_t slash = rest.find('/');
-  const session* s = pages.find(address_number(rest.substr(0, slash)));
-  if (!s) return not_found(reply);
+  const session* listed = pages.find(address_number(rest.substr(0, slash)));
+  if (!listed) return not_found(reply);
+  // An older session kept in brief is read whole again for its pages.
+  const std::shared_ptr<const session> whole = pages.whole(*listed);
+  const session* s = whole.get();
   if (slash == std::string_view::npos) return render_index(pages, s, reply);
   std::string_view what = rest.substr(slash + 1);
   std::string address(path);

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "crew/journal/journal.h"
@@ -31,12 +33,7 @@ constexpr std::string_view consignee_part = "    consignee: ";
 constexpr std::string_view empty_from = "empty from";
 constexpr size_t car_data_width = 21;  // car type, marks and number with their blanks
 
-struct listed_file {
-  std::string name;
-  int64_t size = 0;
-  int64_t modified_ns = 0;
-  bool plain = true;  // a regular file of the folder itself, not a link or a folder
-};
+using listed_file = paperwork_memo::listed;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -233,6 +230,17 @@ void parse_car_status(const std::vector<std::string>& lines, size_t first, kept_
   }
 }
 
+// The size and time of the file at `path` (from `dir_fd`), and whether it is a plain file: only
+// plain files of the folder itself are read, as a link could lead anywhere.
+bool stat_kept_file(int dir_fd, const char* path, listed_file& file) {
+  struct stat st {};
+  if (::fstatat(dir_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  file.size = static_cast<int64_t>(st.st_size);
+  file.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  file.plain = S_ISREG(st.st_mode);
+  return true;
+}
+
 std::vector<listed_file> list_kept_files(const std::string& folder) {
   std::vector<listed_file> files;
   DIR* dir = ::opendir(folder.c_str());
@@ -241,12 +249,9 @@ std::vector<listed_file> list_kept_files(const std::string& folder) {
   while (dirent* entry = ::readdir(dir)) {
     int number = 0, copy = 0;
     if (!split_kept_name(entry->d_name, number, copy)) continue;
-    struct stat st {};
-    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // Only plain files of the folder itself are read: a link could lead anywhere.
-    files.push_back({entry->d_name, static_cast<int64_t>(st.st_size),
-                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     S_ISREG(st.st_mode)});
+    listed_file file;
+    file.name = entry->d_name;
+    if (stat_kept_file(dir_fd, entry->d_name, file)) files.push_back(std::move(file));
   }
   ::closedir(dir);
   std::sort(files.begin(), files.end(),
@@ -299,13 +304,62 @@ bool read_kept_file(const std::string& folder, const listed_file& file, std::str
   return got == 0;
 }
 
-uint64_t fnv1a(std::string_view text) {
+// A hash of the listing: of each file's name, size and time, in order.
+uint64_t fingerprint_hash(const std::vector<listed_file>& files) {
   uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
+  auto mix = [&](uint64_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  };
+  for (const listed_file& f : files) {
+    mix(std::hash<std::string_view>{}(f.name));
+    mix(static_cast<uint64_t>(f.size));
+    mix(static_cast<uint64_t>(f.modified_ns));
   }
   return hash;
+}
+
+// What the listing `before` learnt of each file, taken into a new listing of the same folder
+// (both in name order).
+void learnt_from(const std::vector<listed_file>& before, std::vector<listed_file>& listing) {
+  auto known = before.begin();
+  for (listed_file& file : listing) {
+    while (known != before.end() && known->name < file.name) ++known;
+    if (known == before.end()) break;
+    if (known->name != file.name) continue;
+    file.read_size = known->read_size;
+    file.read_modified_ns = known->read_modified_ns;
+    file.shown = known->shown;
+    file.why = known->why;
+  }
+}
+
+// The listing brought up to date with the files named: each looked at again, added in name
+// order, or taken out when it is gone or no kept file any longer.
+void relist(const std::string& folder, const std::vector<std::string>& names,
+            std::vector<listed_file>& listing) {
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : names) {
+    auto at =
+        std::lower_bound(listing.begin(), listing.end(), name,
+                         [](const listed_file& f, const std::string& n) { return f.name < n; });
+    const bool known = at != listing.end() && at->name == name;
+    int number = 0, copy = 0;
+    listed_file file;
+    file.name = name;
+    const bool kept = dir_fd >= 0 && split_kept_name(name, number, copy) &&
+                      name.find('/') == std::string::npos &&
+                      stat_kept_file(dir_fd, name.c_str(), file);
+    if (kept && known) {
+      at->size = file.size;
+      at->modified_ns = file.modified_ns;
+      at->plain = file.plain;
+    } else if (kept) {
+      listing.insert(at, std::move(file));
+    } else if (known) {
+      listing.erase(at);
+    }
+  }
+  if (dir_fd >= 0) ::close(dir_fd);
 }
 
 }  // namespace
@@ -449,10 +503,10 @@ std::string paperwork_fingerprint(const std::string& folder) {
 
 namespace {
 
-// One kept file as a list, read and parsed; false with `why` when the pages cannot show it. The
-// memo learns whether it is shown (a session whose files are unchanged is taken whole).
-bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_memo* memo,
-                  uint64_t reading, std::string& bytes, kept_list& list, std::string& why) {
+// One kept file as a list, read and parsed; false with `why` when the pages cannot show it. Its
+// listing learns what was found, and of what size and time.
+bool kept_list_of(const std::string& folder, listed_file& file, std::string& bytes, kept_list& list,
+                  std::string& why) {
   bool shown = read_kept_file(folder, file, bytes, why);
   if (shown && is_records_name(file.name)) {
     shown = paperwork_parse_records(bytes, list, why);
@@ -460,10 +514,10 @@ bool kept_list_of(const std::string& folder, const listed_file& file, paperwork_
     shown = false;
     why = "not a list crvnta prints";
   }
-  if (memo)
-    memo->files.insert_or_assign(file.name,
-                                 paperwork_memo::entry{file.size, file.modified_ns, shown,
-                                                       shown ? std::string() : why, reading});
+  file.read_size = file.size;
+  file.read_modified_ns = file.modified_ns;
+  file.shown = shown;
+  file.why = shown ? std::string() : why;
   return shown;
 }
 
@@ -515,56 +569,207 @@ void finish_session(session& s) {
   }
 }
 
+// How many sessions read whole again are kept: a crew looking through an older session's
+// pages has it at hand, and years of sessions never come to hold every line ever printed.
+constexpr size_t wholes_kept = 4;
+
 }  // namespace
 
-catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
-  std::vector<listed_file> files = list_kept_files(folder);
+struct whole_sessions {
+  std::string folder;
+  std::mutex lock;                                     // over `recent`
+  std::vector<std::shared_ptr<const session>> recent;  ///< the last asked for first
+};
+
+namespace {
+
+// Whether `a` and `b` are the same session made of the same files.
+bool same_files(const session& a, const session& b) {
+  if (a.number != b.number || a.lists.size() != b.lists.size()) return false;
+  for (size_t i = 0; i < a.lists.size(); ++i) {
+    const kept_list &x = a.lists[i], &y = b.lists[i];
+    if (x.kind != y.kind || x.file_name != y.file_name || x.modified_ns != y.modified_ns)
+      return false;
+  }
+  return true;
+}
+
+void keep_whole(whole_sessions& wholes, std::shared_ptr<const session> s) {
+  std::lock_guard<std::mutex> hold(wholes.lock);
+  std::erase_if(wholes.recent, [&](const auto& kept) { return kept->number == s->number; });
+  wholes.recent.insert(wholes.recent.begin(), std::move(s));
+  if (wholes.recent.size() > wholes_kept) wholes.recent.resize(wholes_kept);
+}
+
+// A session in brief: what the index's list of sessions shows of it, and the files to read it
+// whole again from.
+session brief_of(const session& s) {
+  session brief;
+  brief.number = s.number;
+  brief.date = s.date;
+  brief.railroad_name = s.railroad_name;
+  brief.modified_ns = s.modified_ns;
+  brief.whole = false;
+  for (const kept_list& list : s.lists) {
+    kept_list kept;
+    kept.kind = list.kind;
+    kept.file_name = list.file_name;
+    kept.modified_ns = list.modified_ns;
+    brief.lists.push_back(std::move(kept));
+  }
+  return brief;
+}
+
+// A session kept in brief read whole again: each of its lists from the file it was read from.
+session read_whole(const std::string& folder, const session& brief) {
+  session s;
+  s.number = brief.number;
+  s.date = brief.date;
+  s.railroad_name = brief.railroad_name;
+  s.modified_ns = brief.modified_ns;
+  std::string bytes, why;
+  for (const kept_list& kept : brief.lists) {
+    listed_file file;
+    file.name = kept.file_name;
+    kept_list list;
+    const std::string path = folder + "/" + file.name;
+    if (stat_kept_file(AT_FDCWD, path.c_str(), file) &&
+        kept_list_of(folder, file, bytes, list, why) && list.kind == kept.kind) {
+      list.file_name = kept.file_name;
+      list.modified_ns = kept.modified_ns;
+      s.lists.push_back(std::move(list));
+    } else {
+      s.lists.push_back(kept);  // gone or changed since: the next reading tells
+    }
+  }
+  finish_session(s);
+  return s;
+}
+
+// The whole session `number` as last read, whatever its files; null when none is kept.
+std::shared_ptr<const session> latest_whole(whole_sessions& wholes, int number) {
+  std::lock_guard<std::mutex> hold(wholes.lock);
+  for (const auto& kept : wholes.recent)
+    if (kept->number == number) return kept;
+  return nullptr;
+}
+
+// The list of `file` as `before` has it, when the file is as it was when that list was read
+// from it; false when it is to be read.
+bool reuse_list(const session* before, const listed_file& file, kept_list& list) {
+  if (!before || !file.shown || !file.read_as_it_is()) return false;
+  for (const kept_list& kept : before->lists) {
+    if (kept.file_name != file.name || kept.modified_ns != file.modified_ns) continue;
+    list = kept;
+    // A wheeler list's trains are named from the switchlist when its records do not name them:
+    // that is done again.
+    if (!list.records)
+      for (train_list& train : list.trains) train.name.clear();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const session> catalogue::whole(const session& s) const {
+  if (s.whole || !wholes)
+    return std::shared_ptr<const session>(std::shared_ptr<const session>(), &s);
+  {
+    std::lock_guard<std::mutex> hold(wholes->lock);
+    auto& recent = wholes->recent;
+    for (size_t i = 0; i < recent.size(); ++i) {
+      if (!same_files(*recent[i], s)) continue;
+      std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                  recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return recent.front();
+    }
+  }
+  // Read outside the lock: two requests for the same session may both read it, but no request
+  // waits for another's reading.
+  auto read = std::make_shared<const session>(read_whole(wholes->folder, s));
+  keep_whole(*wholes, read);
+  return read;
+}
+
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo,
+                         const std::vector<std::string>* changed) {
+  // Told which files changed, the sessions they belong to are all that can have changed.
+  const bool told = memo && changed && memo->listing_of == folder;
+  std::unordered_set<int> touched;
+  std::vector<listed_file> own_listing;
+  if (told) {
+    relist(folder, *changed, memo->listing);
+    for (const std::string& name : *changed) touched.insert(paperwork_session_of(name));
+  } else if (memo) {
+    std::vector<listed_file> listing = list_kept_files(folder);
+    if (memo->listing_of == folder) learnt_from(memo->listing, listing);
+    memo->listing = std::move(listing);
+    memo->listing_of = folder;
+  } else {
+    own_listing = list_kept_files(folder);
+  }
+  std::vector<listed_file>& files = memo ? memo->listing : own_listing;
   catalogue result;
-  result.etag = "\"" + std::to_string(fnv1a(fingerprint_of(files))) + "\"";
+  result.etag = "\"" + std::to_string(fingerprint_hash(files)) + "\"";
   // The files of each session, in name order.
-  std::map<int, std::vector<const listed_file*>> by_session;
-  for (const listed_file& file : files)
-    by_session[paperwork_session_of(file.name)].push_back(&file);
+  std::map<int, std::vector<listed_file*>> by_session;
+  for (listed_file& file : files) by_session[paperwork_session_of(file.name)].push_back(&file);
 
   std::string bytes, why;
   const uint64_t reading = memo ? ++memo->readings : 0;
+  if (memo && (!memo->wholes || memo->wholes->folder != folder)) {
+    memo->wholes = std::make_shared<whole_sessions>();
+    memo->wholes->folder = folder;
+  }
   for (const auto& [number, its_files] : by_session) {
+    paperwork_memo::session_entry* known = nullptr;
     if (memo) {
-      // Unchanged when it has the same files as before, each of the same size and time.
-      auto known = memo->sessions.find(number);
-      bool same = known != memo->sessions.end() && known->second.files == its_files.size();
-      for (size_t i = 0; same && i < its_files.size(); ++i) {
-        auto at = memo->files.find(its_files[i]->name);
-        same = at != memo->files.end() && at->second.size == its_files[i]->size &&
-               at->second.modified_ns == its_files[i]->modified_ns;
-      }
+      auto at = memo->sessions.find(number);
+      if (at != memo->sessions.end()) known = &at->second;
+    }
+    if (known) {
+      // Unchanged when none of its files was named, or, listed, when it has the same files as
+      // before, each of the same size and time.
+      bool same = told ? touched.count(number) == 0 : known->files == its_files.size();
+      for (size_t i = 0; !told && same && i < its_files.size(); ++i)
+        same = its_files[i]->read_as_it_is();
       if (same) {
         // The session as it was, and its files' word on what is not shown.
-        for (const listed_file* file : its_files) {
-          paperwork_memo::entry& entry = memo->files.find(file->name)->second;
-          entry.reading = reading;
-          if (!entry.shown) result.left_out.push_back({file->name, entry.why});
-        }
-        known->second.reading = reading;
-        if (!known->second.put_together.lists.empty())
-          result.sessions.push_back(known->second.put_together);
+        known->reading = reading;
+        result.left_out.insert(result.left_out.end(), known->left_out.begin(),
+                               known->left_out.end());
+        if (!known->put_together.lists.empty()) result.sessions.push_back(known->put_together);
         continue;
       }
     }
+    // The lists read whole before, of files unchanged since, are taken as they were: while
+    // crvnta keeps a session's files one after the other, each is parsed once.
+    const std::shared_ptr<const session> before =
+        memo ? latest_whole(*memo->wholes, number) : nullptr;
     session s;
     s.number = number;
-    for (const listed_file* file : its_files) {
+    std::vector<left_out_file> left_out;
+    for (listed_file* file : its_files) {
       kept_list list;
-      if (!kept_list_of(folder, *file, memo, reading, bytes, list, why)) {
-        result.left_out.push_back({file->name, why});
-        continue;
+      if (reuse_list(before.get(), *file, list)) {
+        add_to_session(s, std::move(list), *file);
+      } else if (kept_list_of(folder, *file, bytes, list, why)) {
+        add_to_session(s, std::move(list), *file);
+      } else {
+        left_out.push_back({file->name, why});
       }
-      add_to_session(s, std::move(list), *file);
     }
     finish_session(s);
-    if (memo)
-      memo->sessions.insert_or_assign(number,
-                                      paperwork_memo::session_entry{its_files.size(), s, reading});
+    result.left_out.insert(result.left_out.end(), left_out.begin(), left_out.end());
+    if (memo) {
+      // Kept in brief; whole, it is at hand for a while (the newest session is taken whole
+      // below, and it is most often the one just read).
+      if (!s.lists.empty()) keep_whole(*memo->wholes, std::make_shared<const session>(s));
+      s = brief_of(s);
+      memo->sessions.insert_or_assign(
+          number, paperwork_memo::session_entry{its_files.size(), s, std::move(left_out), reading});
+    }
     if (!s.lists.empty()) result.sessions.push_back(std::move(s));
   }
   std::sort(
@@ -576,8 +781,13 @@ catalogue paperwork_read(const std::string& folder, paperwork_memo* memo) {
                      return a.number > b.number;
                    });
   if (memo) {
+    // The newest session, the one the crews work from tonight, is always whole.
+    result.wholes = memo->wholes;
+    if (!result.sessions.empty()) {
+      std::shared_ptr<const session> newest = result.whole(result.sessions.front());
+      result.sessions.front() = *newest;
+    }
     // What this reading did not meet is gone from the folder.
-    std::erase_if(memo->files, [&](const auto& item) { return item.second.reading != reading; });
     std::erase_if(memo->sessions, [&](const auto& item) { return item.second.reading != reading; });
   }
   return result;

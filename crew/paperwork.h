@@ -91,9 +91,17 @@ struct session {
   std::string railroad_name;       ///< the first line of its lists
   int64_t modified_ns = 0;         ///< the newest of its files
   shared_vector<kept_list> lists;  ///< at most one of each kind, in the order of list_kind
+  /// False for a session kept in brief: its number, date, railroad name and time, and its lists'
+  /// kinds and files (all the index shows of an earlier session); the lines, trains and records
+  /// are left out, and catalogue::whole reads them again.
+  bool whole = true;
 
   const kept_list* find(list_kind kind) const;
 };
+
+/// The sessions read whole again for a catalogue's pages, the last few kept: shared by the
+/// catalogues read from one folder.
+struct whole_sessions;
 
 /// A file under a kept name that the pages cannot show, and why in words ("too big: ...").
 struct left_out_file {
@@ -105,8 +113,14 @@ struct catalogue {
   std::vector<session> sessions;  ///< newest first: the session printed last leads
   std::string etag;               ///< changes whenever a kept file is added, changed or removed
   std::vector<left_out_file> left_out;  ///< in name order
+  /// Where the sessions kept in brief are read again; null when every session is whole.
+  std::shared_ptr<whole_sessions> wholes;
 
   const session* find(int number) const;
+  /// Session `s` of this catalogue with its lines and records: itself when it is whole, else
+  /// read again from its files (the last few so read are kept). A list whose file cannot be
+  /// read again (gone since) stays as it is in brief, without lines.
+  std::shared_ptr<const session> whole(const session& s) const;
 };
 
 /// The PAPERWORK folder of a railroad folder (found regardless of case), or empty when it has
@@ -121,27 +135,44 @@ std::string paperwork_fingerprint(const std::string& folder);
 /// only the sessions with a file that is new, gone, or of another size or time, and takes the
 /// others as they were put together, sharing their lists.
 struct paperwork_memo {
-  struct entry {
-    int64_t size = 0, modified_ns = 0;
-    bool shown = false;  ///< a list the pages show; else `why` not
+  /// A kept file as the folder's listing gives it, and what the last reading of it found.
+  struct listed {
+    std::string name;
+    int64_t size = 0;
+    int64_t modified_ns = 0;
+    bool plain = true;  ///< a regular file of the folder itself, not a link or a folder
+    /// The size and time the file had when it was last read (-1: never read), whether it is a
+    /// list the pages show, and if not, why not.
+    int64_t read_size = -1, read_modified_ns = 0;
+    bool shown = false;
     std::string why;
-    uint64_t reading = 0;  ///< the last reading that met it
+
+    bool read_as_it_is() const { return read_size == size && read_modified_ns == modified_ns; }
   };
-  std::unordered_map<std::string, entry> files;
-  /// Each session as last put together, with the names, sizes and times of its files: while
-  /// they stay the same, the session is taken as it is.
+  /// The folder's kept files as last listed, in name order, and the folder they are of.
+  std::vector<listed> listing;
+  std::string listing_of;
+  /// Each session as last put together, with the number of its files: while none of them
+  /// changes, the session is taken as it is.
   struct session_entry {
-    size_t files = 0;  ///< how many; each is in `files` with its size and time
+    size_t files = 0;
     session put_together;
-    uint64_t reading = 0;
+    std::vector<left_out_file> left_out;  ///< its files the pages cannot show
+    uint64_t reading = 0;                 ///< the last reading that met it
   };
   std::unordered_map<int, session_entry> sessions;
   uint64_t readings = 0;
+  std::shared_ptr<whole_sessions> wholes;  ///< given to every catalogue read with the memo
 };
 
-/// Reads every kept file of `folder` (a missing folder gives an empty catalogue); with a memo,
-/// only the sessions the memo does not know as they are now, and the memo then knows them all.
-catalogue paperwork_read(const std::string& folder, paperwork_memo* memo = nullptr);
+/// Reads every kept file of `folder` (a missing folder gives an empty catalogue). With a memo,
+/// only the sessions the memo does not know as they are now are read, and the memo then knows
+/// them all; every session but the newest is then kept in brief (years of sessions would
+/// otherwise hold every line ever printed), its lines read again when its pages are asked for.
+/// With `changed` as well, the names of the files the system told of since the memo's last
+/// reading of this folder, only those are looked at again; without it the folder is listed.
+catalogue paperwork_read(const std::string& folder, paperwork_memo* memo = nullptr,
+                         const std::vector<std::string>* changed = nullptr);
 
 /// The kind and lines of one kept file, from its text; false when it is no list crvnta prints.
 bool paperwork_parse(std::string_view bytes, kept_list& list);

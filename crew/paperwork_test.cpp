@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -311,16 +312,19 @@ TEST(paperwork_read, a_memo_reads_only_new_or_changed_files) {
   paperwork_memo memo;
   catalogue first = paperwork_read(folder, &memo);
   ASSERT_EQ(first.sessions.size(), 2u);
-  EXPECT_EQ(memo.files.size(), 3u);
+  EXPECT_EQ(memo.listing.size(), 3u);
 
   auto commodity_of = [](const catalogue& pages, int number) {
-    const session* s = pages.find(number);
-    if (!s || !s->find(list_kind::switchlist)) return std::string("(none)");
+    const session* listed = pages.find(number);
+    if (!listed) return std::string("(none)");
+    const std::shared_ptr<const session> s = pages.whole(*listed);
+    if (!s->find(list_kind::switchlist)) return std::string("(none)");
     std::string all;
     for (const list_line& line : s->find(list_kind::switchlist)->lines) all += line.text + "|";
     return all;
   };
   const std::string coal_3 = commodity_of(first, 3);
+  ASSERT_NE(coal_3.find("COAL"), std::string::npos);
   write_bytes(folder + "/SWITCHLIST-3.TXT", two_line_switchlist(3, "COKE           "));
   set_modified(folder + "/SWITCHLIST-3.TXT", 5000);  // the same size and time: not read again
   write_bytes(folder + "/SWITCHLIST-4.TXT", two_line_switchlist(4, "COKE AND COAL  "));
@@ -334,9 +338,109 @@ TEST(paperwork_read, a_memo_reads_only_new_or_changed_files) {
   ASSERT_EQ(::unlink((folder + "/SWITCHLIST-4.TXT").c_str()), 0);
   catalogue third = paperwork_read(folder, &memo);
   EXPECT_EQ(third.find(4), nullptr);
-  EXPECT_EQ(memo.files.size(), 2u);
+  EXPECT_EQ(memo.listing.size(), 2u);
   set_modified(folder + "/SWITCHLIST-3.TXT", 6000);  // a new time: read again
   EXPECT_NE(commodity_of(paperwork_read(folder, &memo), 3).find("COKE"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// All a catalogue shows: its sessions in order with their lists whole, the files left out, the
+// ETag.
+std::string everything_in(const catalogue& pages) {
+  std::string text = pages.etag + "\n";
+  for (const session& listed : pages.sessions) {
+    const std::shared_ptr<const session> s = pages.whole(listed);
+    text += "session " + std::to_string(s->number) + " " + s->date + " " + s->railroad_name + " " +
+            std::to_string(s->modified_ns) + "\n";
+    for (const kept_list& list : s->lists) {
+      text += std::string(list_kind_slug(list.kind)) + " " + list.file_name + "\n";
+      for (const list_line& line : list.lines) text += line.text + "|";
+      for (const train_list& train : list.trains)
+        text += "\ntrain " + train.code + " " + train.name + " " + std::to_string(train.setouts) +
+                "/" + std::to_string(train.pickups) + " " + std::to_string(train.lines.size());
+      text += "\n";
+    }
+  }
+  for (const left_out_file& file : pages.left_out) text += file.file_name + ": " + file.why + "\n";
+  return text;
+}
+
+// Told which files changed, a reading looks at those alone: after each change below it shows
+// what a reading of the whole folder shows.
+TEST(paperwork_read, a_reading_told_the_changed_names_shows_what_a_listing_shows) {
+  scratch_folder railroad;
+  const std::string folder = railroad.path + "/PAPERWORK";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  for (const char* name : {"SWITCHLIST-2.TXT", "WHEELERS-2.TXT", "CARSTATUS-2.TXT"})
+    write_bytes(folder + "/" + name, fixture_file(name));
+  write_bytes(folder + "/SWITCHLIST-1.TXT", two_line_switchlist(1, "COAL           "));
+  set_modified(folder + "/SWITCHLIST-1.TXT", 5000);
+  paperwork_memo memo;
+  paperwork_read(folder, &memo);
+
+  const std::string wheelers = fixture_file("WHEELERS-2.TXT");
+  struct step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> names;
+  } steps[] = {
+      {"a new session's first file",
+       [&] {
+         write_bytes(folder + "/SWITCHLIST-3.TXT", two_line_switchlist(3, "COKE           "));
+       },
+       {"SWITCHLIST-3.TXT"}},
+      {"its wheeler lists, named from its switchlist, and a file that is no list",
+       [&] {
+         std::string next = wheelers;
+         for (size_t at = next.find("#2"); at != std::string::npos; at = next.find("#2", at))
+           next.replace(at, 2, "#3");
+         write_bytes(folder + "/WHEELERS-3.TXT", next);
+         write_bytes(folder + "/CUSTOMERS-3.TXT", "no list at all\r\n");
+       },
+       {"WHEELERS-3.TXT", "CUSTOMERS-3.TXT"}},
+      {"its switchlist printed again, naming its trains otherwise",
+       [&] {
+         std::string next = two_line_switchlist(3, "COKE AND COAL  ");
+         next.replace(next.find("EASTBOUND"), 9, "EAST LOCAL");
+         write_bytes(folder + "/SWITCHLIST-3.TXT", next);
+       },
+       {"SWITCHLIST-3.TXT"}},
+      {"a later copy, a link and names that are no kept file",
+       [&] {
+         write_bytes(folder + "/SWITCHLIST-3-2.TXT", two_line_switchlist(3, "SAND           "));
+         ASSERT_EQ(::symlink("SWITCHLIST-3.TXT", (folder + "/CARSTATUS-3.TXT").c_str()), 0);
+         write_bytes(folder + "/notes.txt", "not kept");
+       },
+       {"SWITCHLIST-3-2.TXT", "CARSTATUS-3.TXT", "notes.txt", ".SWITCHLIST-4.TXT.partial"}},
+      {"an older session's file changed and another removed",
+       [&] {
+         write_bytes(folder + "/SWITCHLIST-1.TXT", two_line_switchlist(1, "GRAIN          "));
+         set_modified(folder + "/SWITCHLIST-1.TXT", 6000);
+         ASSERT_EQ(::unlink((folder + "/CARSTATUS-2.TXT").c_str()), 0);
+       },
+       {"SWITCHLIST-1.TXT", "CARSTATUS-2.TXT"}},
+      {"the newest session's files removed, one named twice",
+       [&] {
+         for (const char* name : {"SWITCHLIST-3.TXT", "SWITCHLIST-3-2.TXT", "WHEELERS-3.TXT",
+                                  "CUSTOMERS-3.TXT", "CARSTATUS-3.TXT"})
+           ASSERT_EQ(::unlink((folder + "/" + name).c_str()), 0) << name;
+       },
+       {"SWITCHLIST-3.TXT", "SWITCHLIST-3-2.TXT", "WHEELERS-3.TXT", "CUSTOMERS-3.TXT",
+        "CARSTATUS-3.TXT", "WHEELERS-3.TXT"}},
+  };
+  for (step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const catalogue told = paperwork_read(folder, &memo, &s.names);
+    EXPECT_EQ(everything_in(told), everything_in(paperwork_read(folder)));
+    paperwork_memo fresh;
+    EXPECT_EQ(everything_in(told), everything_in(paperwork_read(folder, &fresh)));
+  }
+  EXPECT_EQ(memo.listing.size(), 3u);  // what is gone is forgotten
+  EXPECT_EQ(memo.sessions.size(), 2u);
 }
 
 }  // namespace

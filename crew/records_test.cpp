@@ -11,6 +11,7 @@
 #include "crew/crew_testing.h"
 #include "crew/pages.h"
 #include "crew/paperwork.h"
+#include "crew/reports.h"
 #include "paperwork/paperwork_json.h"
 
 namespace {
@@ -246,6 +247,90 @@ TEST(records_pages, texts_of_the_records_are_escaped) {
   EXPECT_EQ(html.find("<script>x"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(html.find("<h2 class=\"station-name\">&quot;&gt;&lt;b&gt;</h2>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's session kept as session `number`, its files dated `seconds`: the text fixture
+// (kept before the records) or the records fixture with its text copies.
+void keep_as_session(const std::string& from, const std::string& kept, int number, time_t seconds) {
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    std::string name = entry.path().filename().string();
+    std::string bytes = read_bytes(entry.path().string());
+    const std::string n = std::to_string(number);
+    for (const auto& [was, now] : std::vector<std::pair<std::string, std::string>>{
+             {"#2", "#" + n},
+             {"CRVNTA.2", "CRVNTA." + n},
+             {"\"number\": \"2\"", "\"number\": \"" + n + "\""}}) {
+      for (size_t at = bytes.find(was); at != std::string::npos;
+           at = bytes.find(was, at + now.size()))
+        bytes.replace(at, was.size(), now);
+    }
+    name.replace(name.find("-2"), 2, "-" + n);
+    write_bytes(kept + "/" + name, bytes);
+    std::filesystem::last_write_time(
+        kept + "/" + name,
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(100000 - seconds));
+  }
+}
+
+// Years of sessions are kept in brief, all but the newest: each page of an earlier one, read
+// whole again when it is asked for, is the page a reading of everything whole gives.
+TEST(records_read, every_page_of_a_session_kept_in_brief_is_the_page_of_the_session_whole) {
+  scratch_folder folder;
+  const std::string kept = folder.path + "/PAPERWORK";
+  std::filesystem::create_directory(kept);
+  const std::string text_folder = std::string(CREW_TESTDATA) + "/railroad/PAPERWORK";
+  // More sessions than are kept whole once read: the earliest ones are read again.
+  for (int number = 1; number <= 9; ++number)
+    keep_as_session(number <= 3 ? text_folder : records_folder, kept, number, number * 1000);
+  const catalogue whole = paperwork_read(kept);
+  paperwork_memo memo;
+  const catalogue brief = paperwork_read(kept, &memo);
+  ASSERT_EQ(brief.sessions.size(), 9u);
+  EXPECT_TRUE(brief.sessions[0].whole);  // the newest
+  for (size_t i = 1; i < brief.sessions.size(); ++i) {
+    EXPECT_FALSE(brief.sessions[i].whole);
+    EXPECT_TRUE(brief.sessions[i].find(list_kind::wheelers)->lines.empty());
+  }
+  EXPECT_EQ(brief.etag, whole.etag);
+
+  std::vector<std::string> paths = {"/"};
+  for (int number = 1; number <= 9; ++number) {
+    const std::string s = "/session/" + std::to_string(number);
+    for (const char* what :
+         {"", "/switchlist", "/wheelers", "/carstatus", "/customers", "/train/1", "/train/6",
+          "/train/9", "/train/10", "/switchlist/printed", "/wheelers/printed", "/train/1/printed"})
+      paths.push_back(s + what);
+  }
+  // Twice: read again, then as kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& path : paths) {
+      SCOPED_TRACE(path);
+      const crew_reply from_whole = page_of(whole, path), from_brief = page_of(brief, path);
+      EXPECT_EQ(from_brief.status, from_whole.status);
+      EXPECT_EQ(from_brief.body, from_whole.body);
+    }
+  }
+  const std::shared_ptr<const session> again = brief.whole(brief.sessions[8]);
+  EXPECT_TRUE(again->whole);
+  EXPECT_EQ(brief.whole(brief.sessions[8]), again);  // kept, not read a third time
+  EXPECT_EQ(report_targets_of(*again).cars, report_targets_of(whole.sessions[8]).cars);
+
+  // A file gone since the reading: its list shows no lines until the next reading puts the
+  // catalogue without it in place; the session's other lists are as they were.
+  std::filesystem::remove(kept + "/WHEELERS-4.json");
+  std::filesystem::remove(kept + "/WHEELERS-4.TXT");
+  paperwork_read(kept, &memo);  // session 4 as it is now takes the place of the one kept whole
+  EXPECT_EQ(page_of(brief, "/session/4/train/1").status, 404);
+  const crew_reply wheelers = page_of(brief, "/session/4/wheelers");
+  EXPECT_EQ(wheelers.status, 200);
+  EXPECT_EQ(wheelers.body.find("BOXCAR"), std::string::npos);
+  EXPECT_NE(page_of(whole, "/session/4/wheelers").body.find("BOXCAR"), std::string::npos);
+  EXPECT_EQ(page_of(brief, "/session/4/switchlist").body,
+            page_of(whole, "/session/4/switchlist").body);
 }
 
 }  // namespace

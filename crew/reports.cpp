@@ -286,7 +286,7 @@ void answer_state(crew_reports& reports, const catalogue& pages, const session& 
     reply.headers = {{"Cache-Control", "no-cache"}};
     return;
   }
-  report_targets targets = targets_of(s, customers);
+  report_targets targets = targets_of(*pages.whole(s), customers);
 
   json body;
   body["session"] = s.number;
@@ -442,7 +442,8 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
   if (token.empty() || given == reports.tokens.end() || given->second != number || !current) {
     return refuse(reply, 403, "This page is out of date: reload it, then report again.");
   }
-  const session& s = pages.sessions.front();
+  const std::shared_ptr<const session> newest = pages.whole(pages.sessions.front());
+  const session& s = *newest;
   journal_report report;
   std::string why;
   if (!report_from_body(body, targets_of(s, customers), report, why)) {

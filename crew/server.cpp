@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -47,10 +48,11 @@ using steady = std::chrono::steady_clock;
 
 constexpr auto rescan_interval = std::chrono::milliseconds(500);
 constexpr auto deadline_check = std::chrono::milliseconds(100);
-// One thread serves: with a pool, connections handed to the library from the door while it
-// was busy closing cut ones could hang its workers for good (seen under a flood of new
-// connections), and one thread answers some twenty thousand requests a second here.
-constexpr unsigned pool_threads = 1;
+// Two threads serve, each polling its share of the connections: one thread's pass over 512
+// connections made it half as fast as a static file server on two cores. (With the library's
+// epoll loop a pool of four once hung in the stop under a flood of new connections; under
+// poll() the flood and load tests pass run after run.)
+constexpr unsigned pool_threads = 2;
 const char security_policy[] =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
     "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
@@ -359,7 +361,7 @@ void address_left(crew_server& server, const std::string& address) {
 void connection_changed(void* context, MHD_Connection* connection, void**,
                         MHD_ConnectionNotificationCode code) {
   crew_server& server = *static_cast<crew_server*>(context);
-  std::lock_guard<std::mutex> hold(server.connections_lock);
+  std::unique_lock<std::mutex> hold(server.connections_lock);
   if (code == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -379,6 +381,11 @@ void connection_changed(void* context, MHD_Connection* connection, void**,
     if (!at->second.cut) --server.served;
     address_left(server, at->second.address);
     server.connections.erase(at);
+    // The last connection gone: the memory a burst of them took goes back to the system.
+    if (server.connections.empty()) {
+      hold.unlock();
+      malloc_trim(0);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,6 +215,36 @@ TEST_F(crew_server_test, a_new_session_appears_and_nothing_is_ever_written) {
   http_response older = http_request(port, "GET", "/session/2/train/1");
   EXPECT_NE(older.body.find("Newer paperwork: Session 3"), std::string::npos);
   EXPECT_EQ(folder_state(), before);
+}
+
+// The pages follow the folder as the system tells of its changes: a list removed, the whole
+// PAPERWORK folder moved away and a new one made in its place.
+TEST_F(crew_server_test, the_pages_follow_a_removed_list_and_a_folder_made_anew) {
+  auto comes = [&](const char* path, const std::function<bool(const http_response&)>& shown) {
+    for (int tries = 0; tries < 100; ++tries) {
+      if (shown(http_request(port, "GET", path))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  const std::string paperwork = railroad.path + "/PAPERWORK";
+  ASSERT_EQ(http_request(port, "GET", "/session/2/train/1").status, 200);
+  std::filesystem::remove(paperwork + "/WHEELERS-2.TXT");
+  EXPECT_TRUE(comes("/session/2/train/1", [](const http_response& r) { return r.status == 404; }));
+  EXPECT_EQ(http_request(port, "GET", "/session/2/switchlist").status, 200);
+
+  std::filesystem::rename(paperwork, railroad.path + "/PAPERWORK.OLD");
+  EXPECT_TRUE(comes("/", [](const http_response& r) {
+    return r.body.find("No paperwork has been kept here yet.") != std::string::npos;
+  }));
+  std::filesystem::create_directory(paperwork);
+  std::string next = fixture_file("SWITCHLIST-2.TXT");
+  next.replace(next.find("SWITCHLIST #2"), 13, "SWITCHLIST #7");
+  write_bytes(paperwork + "/SWITCHLIST-7.TXT", next);
+  EXPECT_TRUE(comes("/", [](const http_response& r) {
+    return r.body.find("<p class=\"session\">Session 7 ") != std::string::npos;
+  }));
+  EXPECT_EQ(http_request(port, "GET", "/session/2").status, 404);
 }
 
 // Sends `request` a byte at a time, `pause` apart; true when the server closed the connection
