@@ -62,11 +62,6 @@ std::string record_date(std::string_view line) {
   return gap == std::string_view::npos ? std::string() : paperwork_trimmed(line.substr(gap));
 }
 
-bool is_local_train(int train_number) {
-  train_lookup(train_number);
-  return current_train.train_type == train_local;
-}
-
 // The train a car's train# names: "1" to "9", "0" for train 10; 0 for none.
 int car_train(const car_record& car) {
   char digit = car.train_number.text[0];
@@ -100,13 +95,18 @@ void take_locations(railroad_history& history) {
 
 // The figures of the car table as just loaded.
 void count_session(const railroad_history& history, history_session& session) {
+  bool local[train_count + 1] = {};
+  for (int train = 1; train <= train_count; ++train) {
+    train_lookup(train);
+    local[train] = current_train.train_type == train_local;
+  }
   for (int car = 1; car <= car_count; ++car) {
     const car_record& c = car_status_table[car];
     if (c.status == "YL") ++session.yard_loads;
     if (c.status == "YE") ++session.yard_empties;
     if (c.status == "XS" || c.status == "XR") ++session.off_line;
     int train = car_train(c);
-    if (train == 0 || !is_local_train(train)) continue;
+    if (train == 0 || !local[train]) continue;
     if (c.interim_status == "SE" || c.interim_status == "SL") ++session.local_setouts;
     if (c.interim_status == "PE" || c.interim_status == "PL") ++session.local_pickups;
   }
