@@ -4,7 +4,6 @@
 // on the RIP track, or not found at its customer; crvnta's loaders read the railroad and its
 // store writes the file, all with the railroad's lock held.
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
