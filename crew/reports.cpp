@@ -177,13 +177,9 @@ struct crew_reports {
 
 namespace {
 
-std::string journal_path(const crew_reports& reports, int session) {
-  return reports.railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
-}
-
 long long journal_size(const crew_reports& reports, int session) {
   struct stat st;
-  if (::lstat(journal_path(reports, session).c_str(), &st) != 0) return -1;
+  if (::lstat(journal_path(reports.railroad_folder, session).c_str(), &st) != 0) return -1;
   return static_cast<long long>(st.st_size);
 }
 

@@ -357,6 +357,10 @@ std::string journal_file_name(int session) {
   return "JOURNAL-" + std::to_string(session);
 }
 
+std::string journal_path(const std::string& railroad_folder, int session) {
+  return railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
+}
+
 std::string journal_car_key(std::string_view marks_cp437, std::string_view number_cp437) {
   return cp437_to_utf8(trimmed(marks_cp437)) + " " + cp437_to_utf8(trimmed(number_cp437));
 }
@@ -491,7 +495,7 @@ bool journal_open(const std::string& railroad_folder, int session, journal_write
     error = "cannot make the folder " + std::string(journal_folder) + ": " + why;
     return false;
   }
-  std::string path = folder + "/" + journal_file_name(session);
+  std::string path = journal_path(railroad_folder, session);
   int fd = open_journal_file(path, true, error);
   if (fd < 0) return false;
   writer.fd = fd;
@@ -569,7 +573,7 @@ bool journal_read(const std::string& railroad_folder, int session, journal_conte
                   bool& exists, std::string& error) {
   contents = journal_contents{};
   error.clear();
-  std::string path = railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
+  std::string path = journal_path(railroad_folder, session);
   exists = false;
   int fd = open_journal_file(path, false, error);
   if (fd < 0) return errno == ENOENT && error.empty();
