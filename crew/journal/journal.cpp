@@ -102,6 +102,16 @@ ordered report_object(const journal_report& report) {
   return line;
 }
 
+// The whole number `name` of `object` when it is one from `low` to `high`; false when it is
+// missing, of another type or outside.
+bool number_field(const ordered& object, const char* name, long long low, long long high,
+                  long long& value) {
+  auto at = object.find(name);
+  if (at == object.end() || !at->is_number_integer()) return false;
+  value = at->get<long long>();
+  return value >= low && value <= high;
+}
+
 bool text_field(const ordered& line, const char* name, std::string& value, std::string& error) {
   auto at = line.find(name);
   if (at == line.end() || !at->is_string()) {
@@ -128,13 +138,12 @@ bool report_from_object(const ordered& line, journal_report& report, std::string
     error = "not a JSON object";
     return false;
   }
-  auto n = line.find("n");
-  if (n == line.end() || !n->is_number_integer() || n->get<long long>() < 1 ||
-      n->get<long long>() > 100000000) {
+  long long n = 0;
+  if (!number_field(line, "n", 1, 100000000, n)) {
     error = "\"n\" is missing or not a number from 1";
     return false;
   }
-  report.n = static_cast<int>(n->get<long long>());
+  report.n = static_cast<int>(n);
   std::string kind;
   if (!text_field(line, "time", report.time, error) || !text_field(line, "report", kind, error))
     return false;
@@ -458,20 +467,17 @@ bool journal_parse(std::string_view bytes, journal_contents& contents, std::stri
     error = "its first line does not name a crews' journal";
     return false;
   }
-  auto version = header.find("version");
-  if (version == header.end() || !version->is_number_integer() ||
-      version->get<long long>() != journal_format_version) {
+  long long number = 0;
+  if (!number_field(header, "version", journal_format_version, journal_format_version, number)) {
     error = "a journal of a version this program does not know (it knows version " +
             std::to_string(journal_format_version) + ")";
     return false;
   }
-  auto session = header.find("session");
-  if (session == header.end() || !session->is_number_integer() || session->get<long long>() < 1 ||
-      session->get<long long>() > 999) {
+  if (!number_field(header, "session", 1, 999, number)) {
     error = "its first line names no session";
     return false;
   }
-  contents.session = static_cast<int>(session->get<long long>());
+  contents.session = static_cast<int>(number);
   contents.whole_bytes = end + 1;
   parse_lines(bytes.substr(end + 1), 2, contents);
   return true;
