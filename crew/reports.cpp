@@ -125,13 +125,6 @@ bool same_secret(std::string_view a, std::string_view b) {
   return differ == 0;
 }
 
-std::string trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::string columns(std::string_view line, size_t first, size_t last) {
   if (line.size() < first) return {};
   return std::string(line.substr(first - 1, last - first + 1));
@@ -510,14 +503,14 @@ report_targets report_targets_of(const session& s) {
   auto add_customer = [&](const std::string& code, const std::string& name,
                           const std::string& station) {
     if (code.empty() || code == "RIP" || !codes.insert(code).second) return;
-    targets.customers.push_back(
-        {cp437_to_utf8(code), cp437_to_utf8(trimmed(name)), cp437_to_utf8(trimmed(station))});
+    targets.customers.push_back({cp437_to_utf8(code), cp437_to_utf8(paperwork_trimmed(name)),
+                                 cp437_to_utf8(paperwork_trimmed(station))});
   };
   for (const kept_list& list : s.lists) {
     for (const list_line& line : list.lines)
       if (line.role == line_role::car_entry) add_car(car_entry_key(line.text));
     for (const train_list& train : list.trains) {
-      targets.trains.push_back(cp437_to_utf8(trimmed(train.code)));
+      targets.trains.push_back(cp437_to_utf8(paperwork_trimmed(train.code)));
       std::vector<std::string> cars;
       for (const list_line& line : train.lines) {
         if (line.role != line_role::car_entry) continue;
@@ -557,7 +550,8 @@ report_targets report_targets_of(const session& s) {
       bool is_code =
           code.size() == 3 && columns(text, 23, 23) == " " &&
           std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 127; });
-      if (is_code && !trimmed(columns(text, 1, 22)).empty() && !trimmed(station).empty())
+      if (is_code && !paperwork_trimmed(columns(text, 1, 22)).empty() &&
+          !paperwork_trimmed(station).empty())
         add_customer(code, columns(text, 1, 22), station);
     }
   }
@@ -568,8 +562,8 @@ std::vector<report_customer> report_customers_of(const std::vector<history_locat
   std::vector<report_customer> customers;
   for (const history_location& l : locations) {
     if (l.place == history_place::rip_track || l.code == "RIP") continue;
-    customers.push_back(
-        {cp437_to_utf8(l.code), cp437_to_utf8(trimmed(l.name)), cp437_to_utf8(trimmed(l.station))});
+    customers.push_back({cp437_to_utf8(l.code), cp437_to_utf8(paperwork_trimmed(l.name)),
+                         cp437_to_utf8(paperwork_trimmed(l.station))});
   }
   return customers;
 }
