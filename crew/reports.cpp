@@ -125,6 +125,13 @@ bool same_secret(std::string_view a, std::string_view b) {
   return differ == 0;
 }
 
+// A customer as the reports name it: in UTF-8, its name and station without their blanks.
+report_customer customer_of(std::string_view code, std::string_view name,
+                            std::string_view station) {
+  return {cp437_to_utf8(code), cp437_to_utf8(paperwork_trimmed(name)),
+          cp437_to_utf8(paperwork_trimmed(station))};
+}
+
 std::string columns(std::string_view line, size_t first, size_t last) {
   if (line.size() < first) return {};
   return std::string(line.substr(first - 1, last - first + 1));
@@ -503,8 +510,7 @@ report_targets report_targets_of(const session& s) {
   auto add_customer = [&](const std::string& code, const std::string& name,
                           const std::string& station) {
     if (code.empty() || code == "RIP" || !codes.insert(code).second) return;
-    targets.customers.push_back({cp437_to_utf8(code), cp437_to_utf8(paperwork_trimmed(name)),
-                                 cp437_to_utf8(paperwork_trimmed(station))});
+    targets.customers.push_back(customer_of(code, name, station));
   };
   for (const kept_list& list : s.lists) {
     for (const list_line& line : list.lines)
@@ -562,8 +568,7 @@ std::vector<report_customer> report_customers_of(const std::vector<history_locat
   std::vector<report_customer> customers;
   for (const history_location& l : locations) {
     if (l.place == history_place::rip_track || l.code == "RIP") continue;
-    customers.push_back({cp437_to_utf8(l.code), cp437_to_utf8(paperwork_trimmed(l.name)),
-                         cp437_to_utf8(paperwork_trimmed(l.station))});
+    customers.push_back(customer_of(l.code, l.name, l.station));
   }
   return customers;
 }
