@@ -87,6 +87,14 @@ void state_apply(session_state& state, const journal_report& report) {
   }
 }
 
+// The state of `session` its journal's reports make.
+session_state state_of(int session, const journal_contents& contents) {
+  session_state state;
+  state.session = session;
+  for (const journal_report& report : contents.reports) state_apply(state, report);
+  return state;
+}
+
 std::string hex(const unsigned char* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -185,14 +193,12 @@ long long journal_size(const crew_reports& reports, int session) {
 
 // Reads a session's state from its journal; a journal that cannot be read gives what was read.
 session_state read_state(const crew_reports& reports, int session) {
-  session_state state;
-  state.session = session;
   journal_contents contents;
   bool exists = false;
   std::string error;
-  if (journal_read(reports.railroad_folder, session, contents, exists, error)) {
-    for (const journal_report& report : contents.reports) state_apply(state, report);
-  }
+  if (!journal_read(reports.railroad_folder, session, contents, exists, error))
+    contents.reports.clear();
+  session_state state = state_of(session, contents);
   state.journal_bytes = journal_size(reports, session);
   return state;
 }
@@ -453,9 +459,7 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
       return refuse(reply, 500, "The report could not be kept: " + why + ".");
     }
     reports.writer.capacity = reports.settings.capacity;
-    state = session_state{};
-    state.session = number;
-    for (const journal_report& r : contents.reports) state_apply(state, r);
+    state = state_of(number, contents);
   }
   std::vector<journal_report> others;
   if (!journal_append(reports.writer, report, others, why)) {
