@@ -114,14 +114,17 @@ bool split_kept_name(std::string_view name, int& session_number, int& copy) {
   return session_number > 0 && copy > 0;
 }
 
-// The train heading of the switchlist: the code, five blanks, the name.
-void add_train_names(const kept_list& switchlist, session& s) {
+// The wheeler lists' trains named from the switchlist's train headings: the code, five blanks,
+// the name.
+void add_train_names(session& s) {
   kept_list* wheelers = nullptr;
   for (kept_list& list : s.lists) {
     if (list.kind == list_kind::wheelers) wheelers = &list;
   }
-  if (!wheelers) return;
-  for (const list_line& line : switchlist.lines) {
+  // The lists are the session's own now, so the switchlist is found in place, not copied.
+  const kept_list* switchlist = s.find(list_kind::switchlist);
+  if (!wheelers || !switchlist) return;
+  for (const list_line& line : switchlist->lines) {
     if (line.role != line_role::heading) continue;
     std::string code = paperwork_trimmed(std::string_view(line.text).substr(0, 4));
     std::string name =
@@ -558,10 +561,7 @@ void finish_session(session& s) {
       if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
     }
   }
-  if (const kept_list* switchlist = s.find(list_kind::switchlist)) {
-    const kept_list names = *switchlist;
-    add_train_names(names, s);
-  }
+  add_train_names(s);
 }
 
 // How many sessions read whole are kept (about 400 KB each with their records): the newest and
