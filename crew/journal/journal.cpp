@@ -417,7 +417,11 @@ std::string journal_header_line(int session) {
   return header.dump() + "\n";
 }
 
-bool journal_report_check(const journal_report& report, std::string& error) {
+namespace {
+
+// Whether the fields of `report` are ones the format can hold (journal_report_check but for the
+// length of its line).
+bool report_fields_check(const journal_report& report, std::string& error) {
   error.clear();
   if (!time_text(report.time)) error = "the time is not yyyy-mm-ddThh:mm:ssZ";
   if (!plain_text(report.phone, journal_longest_phone))
@@ -444,9 +448,20 @@ bool journal_report_check(const journal_report& report, std::string& error) {
         error = "the stored file has no name";
       break;
   }
-  if (error.empty() && report_object(report).dump().size() + 1 > journal_longest_line)
-    error = "the report is longer than a journal line can be";
   return error.empty();
+}
+
+// Whether `line`, a report's line with its line end, is within journal_longest_line.
+bool line_fits(std::string_view line, std::string& error) {
+  if (line.size() <= journal_longest_line) return true;
+  error = "the report is longer than a journal line can be";
+  return false;
+}
+
+}  // namespace
+
+bool journal_report_check(const journal_report& report, std::string& error) {
+  return report_fields_check(report, error) && line_fits(journal_report_line(report), error);
 }
 
 std::string journal_report_line(const journal_report& report) {
@@ -562,8 +577,9 @@ bool journal_append(journal_writer& writer, journal_report& report,
   }
   report.n = writer.last_n + 1;
   report.time = journal_time_now();
-  if (!journal_report_check(report, error)) return false;
-  std::string line = journal_report_line(report);
+  if (!report_fields_check(report, error)) return false;
+  const std::string line = journal_report_line(report);
+  if (!line_fits(line, error)) return false;
   if (!append_bytes(writer.fd, writer.known_bytes, line, error, writer.path)) return false;
   writer.known_bytes += line.size();
   writer.last_n = report.n;
