@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from viewer_vs_less import KEYS, Pty, write_book, write_chapter  # noqa: E402
+from viewer_vs_less import KEYS, velloma, write_book, write_chapter  # noqa: E402
 
 ESC = b"\x1b"
 WORD = b"junction"  # the last line's word, found nowhere else
@@ -40,11 +40,8 @@ def core():
     return os.environ.get("BENCH_CORE", str(os.cpu_count() - 1))
 
 
-def velloma(build, folder):
-    p = Pty(["taskset", "-c", core(), os.path.join(build, "velloma")], folder)
-    p.settle(0.3)
-    p.key(b"\r", quiet=0.5)  # the first chapter of the menu
-    return p
+def pinned_velloma(build, folder):
+    return velloma(build, folder, ["taskset", "-c", core()])
 
 
 def settled(p, data, quiet=0.3):
@@ -76,10 +73,10 @@ def anchor_ms(argv, cwd):
 def end_times(build, folder):
     end, then_up = [], []
     for _ in range(RUNS):
-        p = velloma(build, folder)
+        p = pinned_velloma(build, folder)
         end.append(settled(p, KEYS["velloma"]["End"]))
         p.close(ESC + ESC)
-        p = velloma(build, folder)
+        p = pinned_velloma(build, folder)
         sent = time.monotonic()
         os.write(p.fd, KEYS["velloma"]["End"])
         p.settle(0.01, first=120.0)  # End's screen; then Up at once
@@ -93,7 +90,7 @@ def end_times(build, folder):
 def search_time(build, folder):
     times = []
     for _ in range(RUNS):
-        p = velloma(build, folder)
+        p = pinned_velloma(build, folder)
         p.key(b"s", quiet=0.3)  # the search loads the chapter's start, then asks
         for ch in WORD:
             p.key(bytes([ch]), quiet=0.02)

@@ -139,8 +139,9 @@ def write_book(folder, chapter):
         f.write(("\r\n".join(names) + "\r\n").encode())
 
 
-def velloma(build, folder):
-    p = Pty([os.path.join(build, "velloma")], folder)
+def velloma(build, folder, prefix=()):
+    """velloma in `folder` at its first chapter; `prefix` runs it under a command (taskset)."""
+    p = Pty([*prefix, os.path.join(build, "velloma")], folder)
     p.settle(0.3)
     p.key(b"\r", quiet=0.5)  # the first chapter of the menu
     return p
