@@ -13,11 +13,13 @@ dest=$e2e_tmp/dest prefix=/usr/local
 DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$e2e_tmp/install.log" 2>&1 ||
   e2e_fail "cmake --install failed: $(cat "$e2e_tmp/install.log")"
 root=$dest$prefix
+# The programs and commands installed, each with its man page.
+programs="crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad"
 
 # The tree: exactly these files, the book and the sample as they are in the source.
 expected=$(
-  for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do echo "bin/$f"; done
-  for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do echo "share/man/man1/$f.1.gz"; done
+  for f in $programs; do echo "bin/$f"; done
+  for f in $programs; do echo "share/man/man1/$f.1.gz"; done
   for f in README.md copyright changelog.gz; do echo "share/doc/crvnta/$f"; done
   echo share/lintian/overrides/crvnta
   echo share/crvnta/paperwork.schema.json
@@ -41,7 +43,7 @@ case $? in
   77) echo "$out" ;;
   *) e2e_fail "the kept records do not follow the installed schema: $out" ;;
 esac
-for f in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
+for f in $programs; do
   [ -x "$root/bin/$f" ] || e2e_fail "bin/$f is not executable"
   out=$("$root/bin/$f" --version </dev/null 2>&1)
   [ "$out" = "$f $version" ] || e2e_fail "$f --version printed \"$out\""
@@ -50,7 +52,7 @@ done
 
 # The pages: no warning from groff or man, the usual sections, every setting, the folders of
 # this prefix.
-for page in crvnta velloma crvnta-crew crvnta-data crvnta-manual crvnta-new-railroad; do
+for page in $programs; do
   file=$root/share/man/man1/$page.1.gz
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$file" 2>"$e2e_tmp/man.err")
   [ -s "$e2e_tmp/man.err" ] && e2e_fail "man --warnings on $page.1: $(cat "$e2e_tmp/man.err")"
