@@ -31,12 +31,10 @@ e2e_expect_screen_line 25 "                   LASTRUN.FIL: No such file or direc
 
 # A key with the file still missing shows the notice again; once it is there, the prompt.
 e2e_keys Enter
-tries=100
-until e2e_screen | sed -n 18p | grep -qF "Error in device LASTRUN.FIL code is 2"; do
-  tries=$((tries - 1))
-  [ $tries -gt 0 ] || e2e_fail "the notice did not come again on row 18"
-  sleep 0.05
-done
+notice_on_row_18() {
+  e2e_screen_line 18 | grep -qF "Error in device LASTRUN.FIL code is 2"
+}
+e2e_poll 5 notice_on_row_18 || e2e_fail "the notice did not come again on row 18"
 mv "$work/lastrun.keep" "$work/LASTRUN.FIL"
 e2e_keys Enter
 e2e_wait_for "Load the CRVNTA.1 file <RET>, or name another:"

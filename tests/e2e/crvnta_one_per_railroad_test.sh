@@ -55,8 +55,7 @@ e2e_type "q"
 e2e_keys Enter
 e2e_wait_for "CORRECT MORE CUSTOMERS, <Yes> or <No>"
 e2e_keys n
-for _ in $(seq 200); do [ -e "$hold/held" ] && break; sleep 0.05; done
-[ -e "$hold/held" ] || e2e_fail "the store was not held"
+e2e_poll 10 test -e "$hold/held" || e2e_fail "the store was not held"
 refused_beside_the_first mid-store
 
 # Let go, the store completes, and the first ends.

@@ -14,6 +14,7 @@
 #   e2e_resize COLS ROWS             makes the terminal COLS x ROWS (the program gets SIGWINCH)
 #   e2e_screen                       prints the screen as text (25 rows)
 #   e2e_screen_colours               prints the screen with its colours as SGR escapes (-e)
+#   e2e_screen_line ROW              prints screen row ROW (1-25), trailing blanks removed
 #   e2e_poll SECONDS COMMAND...      runs COMMAND every 50 ms until it succeeds; status 1 when
 #                                    SECONDS pass first
 #   e2e_wait_for TEXT [SECONDS]      waits until TEXT is on the screen (default 10 s), else fails
