@@ -39,12 +39,14 @@ void warn(std::vector<data_problem>& problems, const std::string& file, int line
 }
 
 void check_across_files(const railroad_lines& lines, std::vector<data_problem>& problems) {
-  const auto& formats = data_formats();
-  const std::string waybills = data_format_of(data_file_id::waybills).dos_name;
-  const std::string locations = data_format_of(data_file_id::locations).dos_name;
-  const auto waybill_at = record_lines(formats[3], lines.of(data_file_id::waybills));
-  const auto location_at = record_lines(formats[2], lines.of(data_file_id::locations));
-  const auto car_at = record_lines(formats[4], lines.of(data_file_id::cars));
+  const data_file_format& waybill_format = data_format_of(data_file_id::waybills);
+  const data_file_format& location_format = data_format_of(data_file_id::locations);
+  const std::string waybills = waybill_format.dos_name;
+  const std::string locations = location_format.dos_name;
+  const auto waybill_at = record_lines(waybill_format, lines.of(data_file_id::waybills));
+  const auto location_at = record_lines(location_format, lines.of(data_file_id::locations));
+  const auto car_at =
+      record_lines(data_format_of(data_file_id::cars), lines.of(data_file_id::cars));
   auto line_of = [](const std::map<int, int>& at, int key) {
     auto it = at.find(key);
     return it == at.end() ? 0 : it->second;
