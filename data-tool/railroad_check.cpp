@@ -103,19 +103,19 @@ railroad_lines railroad_lines_read(const std::string& cars_name,
   railroad_lines lines;
   lines.cars_name = cars_name;
   std::string error;
-  auto unreadable = [&](const std::string&) {
+  auto unreadable = [&]() {
     data_problem p;
     p.reason = error;
     problems.push_back(p);
   };
   if (lines.cars_name.empty() && !railroad_current_car_file(lines.cars_name, error))
-    unreadable("LASTRUN.FIL");
+    unreadable();
   for (const data_file_format& format : data_formats()) {
     const int i = static_cast<int>(format.id);
     const std::string name = format.id == data_file_id::cars ? lines.cars_name : format.dos_name;
     if (name.empty()) continue;
     lines.readable[i] = railroad_file_lines(name, lines.files[i], error);
-    if (!lines.readable[i]) unreadable(name);
+    if (!lines.readable[i]) unreadable();
   }
   return lines;
 }
