@@ -4,6 +4,7 @@
 #include "data-tool/railroad_check.h"
 
 #include <map>
+#include <set>
 
 #include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
@@ -53,12 +54,10 @@ void check_across_files(const railroad_lines& lines, std::vector<data_problem>& 
   };
 
   // Car types and the waybills that ask for them, compared exactly as the customer calls do.
+  std::set<std::string> types_seen;
   for (int car = 1; car <= car_count; ++car) {
     const std::string type = car_status_table[car].car_type.str();
-    bool first_of_type = true;
-    for (int other = 1; other < car && first_of_type; ++other)
-      first_of_type = car_status_table[other].car_type.str() != type;
-    if (!first_of_type) continue;
+    if (!types_seen.insert(type).second) continue;  // each type once, at its first car
     bool asked = false;
     for (int w = 1; w <= waybill_count && !asked; ++w)
       asked = waybill_table[w].compare(29, 7, type) == 0;
@@ -108,8 +107,7 @@ railroad_lines railroad_lines_read(const std::string& cars_name,
     p.reason = error;
     problems.push_back(p);
   };
-  if (lines.cars_name.empty() && !railroad_current_car_file(lines.cars_name, error))
-    unreadable();
+  if (lines.cars_name.empty() && !railroad_current_car_file(lines.cars_name, error)) unreadable();
   for (const data_file_format& format : data_formats()) {
     const int i = static_cast<int>(format.id);
     const std::string name = format.id == data_file_id::cars ? lines.cars_name : format.dos_name;
