@@ -188,19 +188,21 @@ std::string header_of(MHD_Connection* connection, const char* name) {
   return value ? value : "";
 }
 
+// A peer's address as text: "192.168.1.20", "fe80::1"; empty for another family.
+std::string address_text(const sockaddr* peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer->sa_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(peer)->sin_addr, text, sizeof text);
+  else if (peer->sa_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(peer)->sin6_addr, text,
+                sizeof text);
+  return text;
+}
+
 std::string client_address(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (!info || !info->client_addr) return "";
-  char text[INET6_ADDRSTRLEN] = "";
-  const sockaddr* address = info->client_addr;
-  if (address->sa_family == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
-              sizeof text);
-  } else if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-  }
-  return text;
+  return info && info->client_addr ? address_text(info->client_addr) : "";
 }
 
 crew_request request_of(MHD_Connection* connection, const char* url, const char* method) {
@@ -483,16 +485,6 @@ bool make_room(crew_server& server, unsigned newcomer_holds) {
   return false;
 }
 
-std::string address_text(const sockaddr_storage& peer) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (peer.ss_family == AF_INET)
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
-  else if (peer.ss_family == AF_INET6)
-    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr, text,
-                sizeof text);
-  return text;
-}
-
 // A few at a time, so that a storm of connections never keeps the door from the heads.
 void take_new_connections(crew_server& server) {
   for (int taken = 0; taken < 64; ++taken) {
@@ -504,7 +496,7 @@ void take_new_connections(crew_server& server) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // none waiting, or no descriptor free: the next round tries again
     }
-    door.address = address_text(door.peer);
+    door.address = address_text(reinterpret_cast<const sockaddr*>(&door.peer));
     door.opened = steady::now();
     std::lock_guard<std::mutex> hold(server.connections_lock);
     const unsigned from_there = held_by(server, door.address);
