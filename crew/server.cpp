@@ -263,6 +263,14 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
   return send_crew_reply(connection, reply);
 }
 
+// Whether the client holds `reply` already: a page whose tag its If-None-Match names.
+bool holds_already(MHD_Connection* connection, const crew_reply& reply) {
+  if (reply.status != 200 || reply.etag.empty()) return false;
+  const char* wanted =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+  return wanted && reply.etag == wanted;
+}
+
 // The answer this server gives a request it refuses, as bytes: the same headers as its pages.
 std::string refusal_bytes(int status) {
   const std::string body = std::string(request_head_reason(status)) + ".\n";
@@ -334,22 +342,14 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     std::shared_ptr<const kept_answer> kept = kept_pages_answer(*server.pages, url);
     if (!kept) return MHD_NO;
     const crew_reply& reply = kept->reply;
-    if (reply.status == 200 && !reply.etag.empty()) {
-      const char* wanted =
-          MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-      if (wanted && reply.etag == wanted)
-        return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
-    }
+    if (holds_already(connection, reply))
+      return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
     return MHD_queue_response(connection, static_cast<unsigned>(reply.status), kept->response);
   }
   crew_reply reply;
   traffic_page(*current_traffic(server), reply);
-  if (reply.status == 200 && !reply.etag.empty()) {
-    const char* wanted =
-        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-    if (wanted && reply.etag == wanted)
-      return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
-  }
+  if (holds_already(connection, reply))
+    return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
   return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type, reply.body,
                     reply.etag, nullptr);
 }
