@@ -177,6 +177,13 @@ MHD_Result send_crew_reply(MHD_Connection* connection, const crew_reply& reply) 
                     reply.etag, nullptr, &reply);
 }
 
+// The write side's answer to `request`, with the kept pages and the railroad's customers as
+// they are now; false when it leaves the request to the pages.
+bool reports_answer(crew_server& server, const crew_request& request, crew_reply& reply) {
+  return crew_reports_answer(*server.reports, *current_pages(server), request, reply,
+                             railroad_customers(server).get());
+}
+
 // A report's body as it comes in, kept up to its largest size.
 struct report_upload {
   std::string body;
@@ -240,8 +247,7 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
       crew_request request = request_of(connection, url, method);
       request.body_too_long = true;
       crew_reply reply;
-      crew_reports_answer(*server.reports, *current_pages(server), request, reply,
-                          railroad_customers(server).get());
+      reports_answer(server, request, reply);
       return send_crew_reply(connection, reply);
     }
     *request_state = new report_upload;
@@ -258,8 +264,7 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
   request.body = std::move(state->body);
   request.body_too_long = state->too_long;
   crew_reply reply;
-  crew_reports_answer(*server.reports, *current_pages(server), request, reply,
-                      railroad_customers(server).get());
+  reports_answer(server, request, reply);
   return send_crew_reply(connection, reply);
 }
 
@@ -333,9 +338,7 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
   if (server.reports) {
     crew_reply reply;
     crew_request request = request_of(connection, url, method);
-    if (crew_reports_answer(*server.reports, *current_pages(server), request, reply,
-                            railroad_customers(server).get()))
-      return send_crew_reply(connection, reply);
+    if (reports_answer(server, request, reply)) return send_crew_reply(connection, reply);
   }
   if (std::strcmp(url, "/traffic") != 0) {
     // A kept page: its answer made once, queued as it is.
