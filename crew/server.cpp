@@ -268,12 +268,12 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
   return send_crew_reply(connection, reply);
 }
 
-// Whether the client holds `reply` already: a page whose tag its If-None-Match names.
-bool holds_already(MHD_Connection* connection, const crew_reply& reply) {
-  if (reply.status != 200 || reply.etag.empty()) return false;
+// Whether the client holds the page tagged `etag` already: its If-None-Match names it.
+bool holds_already(MHD_Connection* connection, const std::string& etag) {
+  if (etag.empty()) return false;
   const char* wanted =
       MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-  return wanted && reply.etag == wanted;
+  return wanted && etag == wanted;
 }
 
 // The answer this server gives a request it refuses, as bytes: the same headers as its pages.
@@ -345,14 +345,17 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     std::shared_ptr<const kept_answer> kept = kept_pages_answer(*server.pages, url);
     if (!kept) return MHD_NO;
     const crew_reply& reply = kept->reply;
-    if (holds_already(connection, reply))
+    if (reply.status == 200 && holds_already(connection, reply.etag))
       return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
     return MHD_queue_response(connection, static_cast<unsigned>(reply.status), kept->response);
   }
+  // The traffic page is always there, tagged as its view: a client holding it is answered
+  // before the page is drawn again.
+  std::shared_ptr<const traffic_view> view = current_traffic(server);
+  if (holds_already(connection, view->etag))
+    return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", view->etag, nullptr);
   crew_reply reply;
-  traffic_page(*current_traffic(server), reply);
-  if (holds_already(connection, reply))
-    return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
+  traffic_page(*view, reply);
   return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type, reply.body,
                     reply.etag, nullptr);
 }
