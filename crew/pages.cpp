@@ -46,8 +46,6 @@ std::string page_start(const catalogue& pages, const std::string& title, const s
   return crew_page_start(pages.etag, title, key, main_class, extra);
 }
 
-const char* const page_end = crew_page_end;
-
 void not_found(crew_reply& reply) {
   reply.status = 404;
   reply.content_type = "text/html; charset=utf-8";
@@ -138,7 +136,7 @@ void render_earlier_page(const catalogue& pages, size_t page, crew_reply& reply)
   html += "<nav><a href=\"/\">All sessions</a></nav>\n<h1>" + title + "</h1>\n";
   html += "<h2>Earlier sessions</h2>\n";
   render_earlier(pages, page, html);
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -169,7 +167,7 @@ void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
     html +=
         "<p class=\"traffic-link\"><a href=\"/traffic\">Traffic over the sessions: the "
         "customer tracks, the yard and the return bias</a></p>\n";
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -245,7 +243,7 @@ void render_list(const catalogue& pages, const session& s, const std::string& ad
   html += newer_notice(pages, s);
   html += "<nav><a href=\"" + session_address(s) + "\">" + session_label(s) + "</a></nav>\n";
   render_lines(s, key, lines, html);
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -382,7 +380,7 @@ void render_work(const catalogue& pages, const session& s, const std::string& ad
       html += "</section>\n";
     }
   }
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
