@@ -390,38 +390,8 @@ void asset(const char* type, std::string_view body, crew_reply& reply) {
   reply.etag = "\"" + std::to_string(std::hash<std::string_view>{}(body)) + "\"";
 }
 
-}  // namespace
-
-const char crew_page_end[] = "</main>\n</body>\n</html>\n";
-
-std::string crew_page_start(const std::string& etag, const std::string& title,
-                            const std::string& key, const char* main_class,
-                            const std::string& extra) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  html += title;
-  html += "</title>\n<link rel=\"stylesheet\" href=\"/crew.css\">\n";
-  html += "<script src=\"/crew.js\" defer></script>\n</head>\n<body data-etag=\"";
-  html += html_text(etag);
-  html += "\" data-page=\"";
-  html += key;
-  html += "\"";
-  html += extra;
-  html += ">\n<main class=\"";
-  html += main_class;
-  html += "\">\n";
-  return html;
-}
-
-std::string html_text(std::string_view cp437) {
-  return html_escaped(cp437, true);
-}
-
-std::string html_utf8(std::string_view utf8) {
-  return html_escaped(utf8, false);
-}
-
+// UTF-8 text with &, <, >, " and ' escaped for HTML; with `from_cp437`, bytes in code page 437
+// turned into UTF-8 as well.
 std::string html_escaped(std::string_view text, bool from_cp437) {
   std::string out;
   out.reserve(text.size());
@@ -452,6 +422,38 @@ std::string html_escaped(std::string_view text, bool from_cp437) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+const char crew_page_end[] = "</main>\n</body>\n</html>\n";
+
+std::string crew_page_start(const std::string& etag, const std::string& title,
+                            const std::string& key, const char* main_class,
+                            const std::string& extra) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  html += title;
+  html += "</title>\n<link rel=\"stylesheet\" href=\"/crew.css\">\n";
+  html += "<script src=\"/crew.js\" defer></script>\n</head>\n<body data-etag=\"";
+  html += html_text(etag);
+  html += "\" data-page=\"";
+  html += key;
+  html += "\"";
+  html += extra;
+  html += ">\n<main class=\"";
+  html += main_class;
+  html += "\">\n";
+  return html;
+}
+
+std::string html_text(std::string_view cp437) {
+  return html_escaped(cp437, true);
+}
+
+std::string html_utf8(std::string_view utf8) {
+  return html_escaped(utf8, false);
 }
 
 void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply) {
