@@ -40,6 +40,12 @@ std::string session_attribute(const session& s) {
   return " data-session=\"" + std::to_string(s.number) + "\"";
 }
 
+// The key of a list's page in session `s` (the session's number and date and the page's
+// address): the page's data-page, and the start of the ticks of its entries that name no car.
+std::string list_page_key(const session& s, const std::string& address) {
+  return html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+}
+
 // `extra` goes into the body tag: the session and train the page's reports belong to.
 std::string page_start(const catalogue& pages, const std::string& title, const std::string& key,
                        const char* main_class, const std::string& extra = "") {
@@ -236,7 +242,7 @@ void render_lines(const session& s, const std::string& key, const std::vector<li
 void render_list(const catalogue& pages, const session& s, const std::string& address,
                  const std::string& title, const std::vector<list_line>& lines, crew_reply& reply,
                  const std::string& train_code = "") {
-  std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+  std::string key = list_page_key(s, address);
   std::string extra = session_attribute(s);
   if (!train_code.empty()) extra += " data-train=\"" + html_text(trimmed_right(train_code)) + "\"";
   std::string html = page_start(pages, title, key, "list", extra);
@@ -352,7 +358,7 @@ std::string train_heading(const paperwork_train& train) {
 void render_work(const catalogue& pages, const session& s, const std::string& address,
                  const std::string& title, const kept_list& list, int only_part,
                  crew_reply& reply) {
-  std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+  std::string key = list_page_key(s, address);
   std::string extra = session_attribute(s);
   if (only_part >= 0)
     extra += " data-train=\"" +
