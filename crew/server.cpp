@@ -616,6 +616,13 @@ int open_listener(const listen_address& address, std::string& error) {
   return fd;
 }
 
+// The server's own descriptors that are open: the listening socket, the door's epoll and its
+// wake-up.
+void close_descriptors(crew_server& server) {
+  for (int fd : {server.listen_fd, server.epoll_fd, server.wake_fd})
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 // This computer's own address is not held to the cap per address: it is where a benchmark,
@@ -707,16 +714,14 @@ crew_server* crew_server_start(const std::string& railroad_folder, const listen_
   if (!server->daemon) {
     error = "cannot serve on " + address.host + ":" + std::to_string(address.port) + ": " +
             (errno ? std::strerror(errno) : "the HTTP library did not start");
-    for (int fd : {server->listen_fd, server->epoll_fd, server->wake_fd})
-      if (fd >= 0) ::close(fd);
+    close_descriptors(*server);
     return nullptr;
   }
   server->pages = kept_pages_start(railroad_folder, &add_common_headers);
   if (!server->pages) {
     error = "cannot watch the kept paperwork: " + std::string(std::strerror(errno));
     MHD_stop_daemon(server->daemon);
-    for (int fd : {server->listen_fd, server->epoll_fd, server->wake_fd})
-      if (fd >= 0) ::close(fd);
+    close_descriptors(*server);
     return nullptr;
   }
   crew_server* started = server.release();
@@ -742,6 +747,7 @@ void crew_server_stop(crew_server* server) {
   [[maybe_unused]] ssize_t woken = ::write(server->wake_fd, &one, sizeof one);
   server->door.join();
   ::close(server->listen_fd);
+  server->listen_fd = -1;
   // A connection handed over but not yet taken up by a worker of the library can hang its
   // stop; the workers take them up within moments.
   for (int waited = 0; waited < 100; ++waited) {
@@ -759,7 +765,6 @@ void crew_server_stop(crew_server* server) {
   }
   MHD_stop_daemon(server->daemon);
   kept_pages_stop(server->pages);
-  ::close(server->epoll_fd);
-  ::close(server->wake_fd);
+  close_descriptors(*server);
   delete server;
 }
