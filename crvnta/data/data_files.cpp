@@ -3,6 +3,8 @@
 // the step is tried again after a key.
 #include "crvnta/data/data_files.h"
 
+#include <algorithm>
+
 #include "crvnta/console/console.h"
 #include "crvnta/console/device_error.h"
 #include "crvnta/console/number_text.h"
@@ -73,6 +75,51 @@ void data_sequence_note(int number, int expected) {
 bool data_sequence_resumes(int number, int expected) {
   return data_problems && noted_expected > 0 && expected == noted_expected + 1 &&
          number == noted_number + 1 && number >= 1;
+}
+
+int data_sequence_place(const std::string& file_name, const std::string& line, size_t width,
+                        int capacity, const std::string& full, int& counter, int& count) {
+  const int last = static_cast<int>(width);
+  const int n = number_value(line_columns(line, 1, width));
+  ++counter;
+  if (counter > capacity) {
+    if (!data_problem_collected(file_name, line, 1, last, full))
+      data_file_fail(line, file_name, full);
+    return 0;
+  }
+  count = std::max(count, counter);
+  if (counter == n) return n;
+  if (!data_sequence_resumes(n, counter)) {
+    if (!data_problem_collected(file_name, line, 1, last, line_number_reason(counter)))
+      data_file_fail(line, file_name, "bad line number");
+    data_sequence_note(n, counter);
+    return counter;
+  }
+  // Records left out before this one: read on from its number.
+  if (n > capacity) {
+    data_problem_collected(file_name, line, 1, last, full);
+    return 0;
+  }
+  counter = n;
+  count = std::max(count, n);
+  return n;
+}
+
+int data_numbered_place(const std::string& file_name, const std::string& line, size_t width,
+                        int capacity, const std::string& outside, int& counter, void (*fail)()) {
+  const int last = static_cast<int>(width);
+  int n = number_value(line_columns(line, 1, width));
+  if (n < 1 || n > capacity) {
+    if (!data_problem_collected(file_name, line, 1, last, outside)) fail();
+    return 0;
+  }
+  if (counter + 1 != n && !data_sequence_resumes(n, counter + 1)) {
+    if (!data_problem_collected(file_name, line, 1, last, line_number_reason(counter + 1))) fail();
+    data_sequence_note(n, counter + 1);
+    n = counter + 1;
+  }
+  counter = n;
+  return n;
 }
 
 bool data_problem_collected(const std::string& file_name, std::string_view line, int first,

@@ -67,6 +67,20 @@ bool data_problem_collected(const std::string& file_name, std::string_view line,
 void data_sequence_note(int number, int expected);
 bool data_sequence_resumes(int number, int expected);
 
+/// The table place of a line of a file whose records follow one another, numbered in columns 1
+/// to `width`: the place after `counter`, or the line's own number where check found records left
+/// out before it; 0 when the table of `capacity` is full (`full` says so). A number out of
+/// sequence is a problem of `file_name`. Moves `counter` on, and `count` up to it.
+int data_sequence_place(const std::string& file_name, const std::string& line, size_t width,
+                        int capacity, const std::string& full, int& counter, int& count);
+/// The record number of a line of a file of records numbered 1 to `capacity` in columns 1 to
+/// `width`, in order: the line's number, or the one after `counter` where check takes a number
+/// out of sequence as that record; 0 for a number outside 1 to `capacity` (`outside` says so),
+/// a line passed over. A problem of `file_name` not noted ends the program through `fail`.
+/// Sets `counter` to the number.
+int data_numbered_place(const std::string& file_name, const std::string& line, size_t width,
+                        int capacity, const std::string& outside, int& counter, void (*fail)());
+
 /// The readers without their messages, opening and closing: each empties its tables, reads the
 /// lines and applies the end-of-file rules.
 void railroad_name_file_read(data_line_source& source);

@@ -1,7 +1,6 @@
 // LCTNCODE.DAT: the locations in file order, numbered in columns 1-3, each with its customer
 // code, station, name, track capacity and the code of its serving train, which is replaced at
 // load by the number text of that train. The RIP track keeps its train columns as read.
-#include <algorithm>
 #include <string>
 
 #include "crvnta/console/console.h"
@@ -16,30 +15,10 @@ const std::string location_file_name = "LCTNCODE.DAT";
 
 bool location_file_line(const std::string& line, int& location_counter) {
   if (data_file_skips_line(line, 3)) return true;
-  int n = number_value(line_columns(line, 1, 3));
-  ++location_counter;
-  if (location_counter > max_locations) {
-    if (!data_problem_collected(location_file_name, line, 1, 3, "more than 40 locations"))
-      data_file_fail(line, location_file_name, "more than 40 locations");
-    return false;  // the table is full
-  }
-  location_count = std::max(location_count, location_counter);
   message_line.clear();
-  if (location_counter != n && !data_sequence_resumes(n, location_counter)) {
-    if (!data_problem_collected(location_file_name, line, 1, 3,
-                                line_number_reason(location_counter)))
-      data_file_fail(line, location_file_name, "bad line number");
-    data_sequence_note(n, location_counter);
-    n = location_counter;
-  } else if (location_counter != n) {
-    // Records left out before this one: read on from its number.
-    if (n > max_locations) {
-      data_problem_collected(location_file_name, line, 1, 3, "more than 40 locations");
-      return false;
-    }
-    location_counter = n;
-    location_count = std::max(location_count, n);
-  }
+  const int n = data_sequence_place(location_file_name, line, 3, max_locations,
+                                    "more than 40 locations", location_counter, location_count);
+  if (n == 0) return false;  // the table is full
   location_record& location = location_table[n];
   location.customer_code = line_columns(line, 5, 7);
   location.station = line_columns(line, 9, 15);

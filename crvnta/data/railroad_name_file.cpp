@@ -38,19 +38,10 @@ std::string setup_code_string(const std::string& record) {
 
 bool railroad_name_file_line(const std::string& line, int& record_counter) {
   if (data_file_skips_line(line, 3)) return true;
-  int n = number_value(line_columns(line, 1, 3));
-  if (n < 1 || n > name_record_count) {
-    if (!data_problem_collected(name_file, line, 1, 3, "not a record number 1 to 10"))
-      railroad_name_file_fail();
-    return true;
-  }
-  if (record_counter + 1 != n && !data_sequence_resumes(n, record_counter + 1)) {
-    if (!data_problem_collected(name_file, line, 1, 3, line_number_reason(record_counter + 1)))
-      railroad_name_file_fail();
-    data_sequence_note(n, record_counter + 1);
-    n = record_counter + 1;
-  }
-  record_counter = n;
+  const int n =
+      data_numbered_place(name_file, line, 3, name_record_count, "not a record number 1 to 10",
+                          record_counter, railroad_name_file_fail);
+  if (n == 0) return true;
   railroad_name_data.records[n] = line_columns(line, 5, 39);
   return n != name_record_count;
 }

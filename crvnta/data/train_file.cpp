@@ -29,19 +29,9 @@ const std::string train_file_name = "TRNNAMES.DAT";
 bool train_file_line(const std::string& line, int& train_counter) {
   message_line = line;
   if (data_file_skips_line(line, 4)) return true;
-  int n = number_value(line_columns(line, 1, 4));
-  if (n < 1 || n > train_count) {
-    if (!data_problem_collected(train_file_name, line, 1, 4, "not a train number 1 to 10"))
-      train_file_fail();
-    return true;
-  }
-  if (train_counter + 1 != n && !data_sequence_resumes(n, train_counter + 1)) {
-    if (!data_problem_collected(train_file_name, line, 1, 4, line_number_reason(train_counter + 1)))
-      train_file_fail();
-    data_sequence_note(n, train_counter + 1);
-    n = train_counter + 1;
-  }
-  train_counter = n;
+  const int n = data_numbered_place(train_file_name, line, 4, train_count,
+                                    "not a train number 1 to 10", train_counter, train_file_fail);
+  if (n == 0) return true;
   train_record& train = train_table[n];
   train.number_text = line_columns(line, 1, 2);
   train.train_name = line_columns(line, 5, 33);

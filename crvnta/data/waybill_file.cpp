@@ -1,11 +1,9 @@
 // WAYBILL.DAT: the standing waybills, each its whole line padded or cut to 80 characters,
 // numbered in columns 1-4. Both customers of a waybill must be known locations with a serving
 // train, so the RIP track can not be named on one.
-#include <algorithm>
 #include <string>
 
 #include "crvnta/console/console.h"
-#include "crvnta/console/number_text.h"
 #include "crvnta/data/data_files.h"
 #include "crvnta/data/loading.h"
 #include "crvnta/data/tables.h"
@@ -27,29 +25,10 @@ const std::string waybill_file_name = "WAYBILL.DAT";
 
 bool waybill_file_line(const std::string& line, int& waybill_counter) {
   if (data_file_skips_line(line, 4)) return true;
-  int n = number_value(line_columns(line, 1, 4));
   // The table ends long before the thousandth line at which reading would stop quietly.
-  ++waybill_counter;
-  if (waybill_counter > max_waybills) {
-    if (!data_problem_collected(waybill_file_name, line, 1, 4, "more than 200 waybills"))
-      data_file_fail(line, waybill_file_name, "more than 200 waybills");
-    return false;  // the table is full
-  }
-  waybill_count = std::max(waybill_count, waybill_counter);
-  if (waybill_counter != n && !data_sequence_resumes(n, waybill_counter)) {
-    if (!data_problem_collected(waybill_file_name, line, 1, 4, line_number_reason(waybill_counter)))
-      data_file_fail(line, waybill_file_name, "bad line number");
-    data_sequence_note(n, waybill_counter);
-    n = waybill_counter;
-  } else if (waybill_counter != n) {
-    // Records left out before this one: read on from its number.
-    if (n > max_waybills) {
-      data_problem_collected(waybill_file_name, line, 1, 4, "more than 200 waybills");
-      return false;
-    }
-    waybill_counter = n;
-    waybill_count = std::max(waybill_count, n);
-  }
+  const int n = data_sequence_place(waybill_file_name, line, 4, max_waybills,
+                                    "more than 200 waybills", waybill_counter, waybill_count);
+  if (n == 0) return false;  // the table is full
   std::string& record = waybill_table[n];
   record = line_padded(line, 80);
   location_lookup(record.substr(5, 3));

@@ -14,6 +14,8 @@
 #   e2e_resize COLS ROWS             makes the terminal COLS x ROWS (the program gets SIGWINCH)
 #   e2e_screen                       prints the screen as text (25 rows)
 #   e2e_screen_colours               prints the screen with its colours as SGR escapes (-e)
+#   e2e_poll SECONDS COMMAND...      runs COMMAND every 50 ms until it succeeds; status 1 when
+#                                    SECONDS pass first
 #   e2e_wait_for TEXT [SECONDS]      waits until TEXT is on the screen (default 10 s), else fails
 #   e2e_wait_gone TEXT [SECONDS]     waits until TEXT is no longer on the screen, else fails
 #   e2e_wait_for_line ROW TEXT [SECONDS]
@@ -128,37 +130,51 @@ e2e_screen_colours() {
   e2e_tmux capture-pane -p -e -t "$e2e_session"
 }
 
-e2e_wait_for() {
-  local text=$1 seconds=${2:-10}
+# Runs the command every 50 ms until it succeeds (status 0) or SECONDS have passed (status 1).
+e2e_poll() {
+  local seconds=$1
+  shift
   local tries=$((seconds * 20))
-  while [ $tries -gt 0 ]; do
-    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+  until "$@"; do
+    [ $tries -gt 0 ] || return 1
     sleep 0.05
     tries=$((tries - 1))
   done
-  e2e_fail "\"$text\" did not appear within $seconds s"
+}
+
+e2e_screen_has() {
+  e2e_screen | grep -qF -- "$1"
+}
+
+e2e_screen_lacks() {
+  ! e2e_screen_has "$1"
+}
+
+# Screen row ROW, trailing blanks removed.
+e2e_screen_line() {
+  e2e_screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'
+}
+
+e2e_screen_line_is() {
+  [ "$(e2e_screen_line "$1")" = "$2" ]
+}
+
+e2e_wait_for() {
+  local text=$1 seconds=${2:-10}
+  e2e_poll "$seconds" e2e_screen_has "$text" ||
+    e2e_fail "\"$text\" did not appear within $seconds s"
 }
 
 e2e_wait_gone() {
   local text=$1 seconds=${2:-10}
-  local tries=$((seconds * 20))
-  while [ $tries -gt 0 ]; do
-    if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  e2e_fail "\"$text\" was still on the screen after $seconds s"
+  e2e_poll "$seconds" e2e_screen_lacks "$text" ||
+    e2e_fail "\"$text\" was still on the screen after $seconds s"
 }
 
 e2e_wait_for_line() {
   local row=$1 text=$2 seconds=${3:-10}
-  local tries=$((seconds * 20))
-  while [ $tries -gt 0 ]; do
-    [ "$(e2e_screen | sed -n "${row}p" | sed 's/[[:space:]]*$//')" = "$text" ] && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  e2e_fail "row $row did not become \"$text\" within $seconds s"
+  e2e_poll "$seconds" e2e_screen_line_is "$row" "$text" ||
+    e2e_fail "row $row did not become \"$text\" within $seconds s"
 }
 
 # The cursor as "COLUMN ROW" (0-based) on the first line, then the screen: one tmux call, so both
@@ -189,30 +205,20 @@ e2e_cursor_at() {
 
 e2e_wait_for_prompt() {
   local text=$1 seconds=${2:-10}
-  local tries=$((seconds * 20))
-  while [ $tries -gt 0 ]; do
-    e2e_cursor_at after "$text" && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  e2e_fail "the cursor did not wait after \"$text\" within $seconds s"
+  e2e_poll "$seconds" e2e_cursor_at after "$text" ||
+    e2e_fail "the cursor did not wait after \"$text\" within $seconds s"
 }
 
 e2e_wait_for_question() {
   local text=$1 seconds=${2:-10}
-  local tries=$((seconds * 20))
-  while [ $tries -gt 0 ]; do
-    e2e_cursor_at below "$text" && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  e2e_fail "the cursor did not wait below \"$text\" within $seconds s"
+  e2e_poll "$seconds" e2e_cursor_at below "$text" ||
+    e2e_fail "the cursor did not wait below \"$text\" within $seconds s"
 }
 
 e2e_expect_screen_line() {
   local row=$1 text=$2
   local line
-  line=$(e2e_screen | sed -n "${row}p" | sed 's/[[:space:]]*$//')
+  line=$(e2e_screen_line "$row")
   [ "$line" = "$text" ] || e2e_fail "row $row is \"$line\", expected \"$text\""
 }
 
@@ -224,12 +230,7 @@ e2e_signal() {
 e2e_expect_exit() {
   local code=$1 seconds=${2:-10}
   local state=$e2e_state
-  local tries=$((seconds * 20))
-  while [ ! -f "$state/rc" ]; do
-    [ $tries -gt 0 ] || e2e_fail "the program did not end within $seconds s"
-    sleep 0.05
-    tries=$((tries - 1))
-  done
+  e2e_poll "$seconds" test -f "$state/rc" || e2e_fail "the program did not end within $seconds s"
   local rc
   rc=$(cat "$state/rc")
   [ "$rc" = "$code" ] || e2e_fail "the program ended with exit code $rc, expected $code"
