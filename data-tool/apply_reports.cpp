@@ -4,7 +4,6 @@
 // on the RIP track, or not found at its customer; crvnta's loaders read the railroad and its
 // store writes the file, all with the railroad's lock held.
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "crvnta/inventory/relocate.h"
 #include "crvnta/reports/reports.h"
 #include "data-tool/commands.h"
+#include "data-tool/data_format.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
@@ -66,12 +66,6 @@ std::string local_clock(const std::string& utc) {
   return text;
 }
 
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The customer code where the car table places a car, as the customer status report finds it
 // there (mark_cars_at_location), or empty for a car in the yard.
 std::string customer_of(int car) {
@@ -89,9 +83,10 @@ std::string place_of(int car) {
   if (code == "RIP") return "the RIP track";
   if (code.empty()) return "the yard (" + car_status_table[car].status.str() + ")";
   location_lookup(code);
-  return cp437_to_utf8(code) + (current_location.index > location_count
-                                    ? ""
-                                    : " " + cp437_to_utf8(trimmed(current_location.customer_name)));
+  return cp437_to_utf8(code) +
+         (current_location.index > location_count
+              ? ""
+              : " " + cp437_to_utf8(data_text_trimmed(current_location.customer_name)));
 }
 
 std::string finding_words(const journal_report& r) {
@@ -220,7 +215,7 @@ int data_apply_reports(const std::vector<std::string>& args) {
     // A loader's error is on the screen no one sees: its lines go to standard error instead.
     data_tool_say("the railroad's files do not load:");
     for (int row = 1; row <= 24; ++row) {
-      std::string text = trimmed(screen_row_text(row));
+      std::string text = data_text_trimmed(screen_row_text(row));
       if (!text.empty() && text.find_first_not_of('*') != std::string::npos)
         std::fprintf(stderr, "  %s\n", cp437_to_utf8(text).c_str());
     }

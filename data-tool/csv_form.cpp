@@ -112,9 +112,7 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
   std::vector<int> column_of;  // for each CSV column, the table's column (or comment_index)
   std::map<std::string, int> seen;
   for (const std::string& raw : rows.rows[0]) {
-    std::string name = raw;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    const std::string name = data_text_trimmed(raw);
     int index = -1;
     for (size_t c = 0; c < format.columns.size(); ++c)
       if (name == format.columns[c].name) index = static_cast<int>(c);

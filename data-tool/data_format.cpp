@@ -85,19 +85,6 @@ const std::vector<data_file_format> formats = {
 
 constexpr size_t car_line_width = 41;
 
-std::string trimmed_right(std::string text) {
-  const size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
-
-std::string trimmed(std::string_view text) {
-  const size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::string();
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(start, end - start + 1));
-}
-
 // A whole number as a cell holds it: an optional minus and digits.
 bool is_whole_number(std::string_view text) {
   size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -110,15 +97,15 @@ bool is_whole_number(std::string_view text) {
 std::string cell_from_field(const data_column& column, std::string_view field) {
   switch (column.kind) {
     case cell_kind::text:
-      return trimmed_right(std::string(field));
+      return data_text_trimmed_right(std::string(field));
     case cell_kind::number: {
-      const std::string text = trimmed(field);
+      const std::string text = data_text_trimmed(field);
       return text.empty() ? text : std::to_string(number_value(text));
     }
     case cell_kind::train_digit:
       if (field.size() == 1 && field[0] >= '0' && field[0] <= '9')
         return field[0] == '0' ? "10" : std::string(1, field[0]);
-      return trimmed(field);
+      return data_text_trimmed(field);
     case cell_kind::derived:
       break;
   }
@@ -229,7 +216,7 @@ std::string data_line_from_row(const data_file_format& format, const data_row& r
         field = cell;
         break;
       case cell_kind::number: {
-        const std::string text = trimmed(cell);
+        const std::string text = data_text_trimmed(cell);
         if (!text.empty() && !is_whole_number(text)) {
           problems.push_back({static_cast<int>(c), cell, "not a whole number"});
           continue;
@@ -238,7 +225,7 @@ std::string data_line_from_row(const data_file_format& format, const data_row& r
         break;
       }
       case cell_kind::train_digit: {
-        const std::string text = trimmed(cell);
+        const std::string text = data_text_trimmed(cell);
         if (is_whole_number(text)) {
           const int train = std::stoi(text.size() > 3 ? "0" : text);
           if (train < 1 || train > train_count) {
@@ -264,7 +251,7 @@ std::string data_line_from_row(const data_file_format& format, const data_row& r
     if (line.size() < start + width) line.resize(start + width, ' ');
     line.replace(start, field.size(), field);
   }
-  return cars ? line : trimmed_right(line);
+  return cars ? line : data_text_trimmed_right(line);
 }
 
 bool data_cell_is_number(const data_file_format& format, const data_row& row, size_t column) {
@@ -276,6 +263,19 @@ bool data_cell_is_number(const data_file_format& format, const data_row& row, si
   // The customer calls per session: a number, when the record holds one.
   return format.id == data_file_id::railroad && column == 2 && row.cells[0] == "2" &&
          is_whole_number(cell) && cell.size() < 6;
+}
+
+std::string data_text_trimmed(std::string_view text) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::string();
+  const size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(start, end - start + 1));
+}
+
+std::string data_text_trimmed_right(std::string text) {
+  const size_t end = text.find_last_not_of(' ');
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text;
 }
 
 bool utf8_text_to_cp437(std::string_view text, std::string& out, std::string& bad) {

@@ -98,6 +98,11 @@ bool data_cell_is_number(const data_file_format& format, const data_row& row, si
 /// The meaning of a railroad name record, for the derived column.
 std::string railroad_record_meaning(int record);
 
+/// The text without the blanks before and after it.
+std::string data_text_trimmed(std::string_view text);
+/// The text without the blanks after it.
+std::string data_text_trimmed_right(std::string text);
+
 /// A UTF-8 text as code page 437 (the way there is the platform's cp437_to_utf8); `bad` gets
 /// the first character that has no byte.
 bool utf8_text_to_cp437(std::string_view text, std::string& out, std::string& bad);

@@ -78,6 +78,7 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
   for (data_table& table : tables.files) {
     const data_file_format& format = *table.format;
     const std::string list = format.json_key;
+    const std::string where = name + " " + list;  // the document and list a problem names
     if (!document.contains(list) || !document[list].is_array()) {
       problems.push_back({name, 0, list, "", "the list \"" + list + "\" is missing"});
       document_whole = false;
@@ -86,9 +87,8 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
     int index = 0;
     for (const ordered_json& entry : document[list]) {
       ++index;
-      const std::string where = list;
       if (!entry.is_object()) {
-        problems.push_back({name + " " + where, index, "", entry.dump(), "not an object"});
+        problems.push_back({where, index, "", entry.dump(), "not an object"});
         continue;
       }
       data_row row;
@@ -96,12 +96,12 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
       auto take = [&](const std::string& key, std::string& out) {
         std::string utf8, bad;
         if (!cell_text(entry[key], utf8)) {
-          problems.push_back({name + " " + where, index, key, entry[key].dump(),
-                              "neither a text nor a whole number"});
+          problems.push_back(
+              {where, index, key, entry[key].dump(), "neither a text nor a whole number"});
           return;
         }
         if (!utf8_text_to_cp437(utf8, out, bad)) {
-          problems.push_back({name + " " + where, index, key, utf8,
+          problems.push_back({where, index, key, utf8,
                               "\"" + bad + "\" is no character of the PC's code page 437"});
         }
       };
@@ -109,7 +109,7 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
         bool known = item.key() == comment_column && format.id != data_file_id::cars;
         for (const data_column& column : format.columns) known = known || item.key() == column.name;
         if (!known) {
-          problems.push_back({name + " " + where, index, item.key(), "", "no such key"});
+          problems.push_back({where, index, item.key(), "", "no such key"});
         }
       }
       if (entry.contains(comment_column) && format.id != data_file_id::cars) {
@@ -117,7 +117,7 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
         take(comment_column, row.comment_text);
         for (const data_column& column : format.columns)
           if (column.kind != cell_kind::derived && entry.contains(column.name)) {
-            problems.push_back({name + " " + where, index, comment_column, "",
+            problems.push_back({where, index, comment_column, "",
                                 "an entry holds a record or a comment, not both"});
             break;
           }
@@ -126,7 +126,7 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
           row.cells.emplace_back();
           if (!entry.contains(column.name)) {
             if (column.kind != cell_kind::derived) {
-              problems.push_back({name + " " + where, index, column.name, "", "missing"});
+              problems.push_back({where, index, column.name, "", "missing"});
             }
             continue;
           }

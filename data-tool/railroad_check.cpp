@@ -38,12 +38,6 @@ void warn(std::vector<data_problem>& problems, const std::string& file, int line
   problems.push_back(p);
 }
 
-std::string trimmed_right(std::string text) {
-  const size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
-
 void check_across_files(const railroad_lines& lines, std::vector<data_problem>& problems) {
   const auto& formats = data_formats();
   const std::string waybills = data_format_of(data_file_id::waybills).dos_name;
@@ -95,7 +89,8 @@ void check_across_files(const railroad_lines& lines, std::vector<data_problem>& 
     if (train >= 1 && train <= train_count && number_value(train_table[train].train_capacity) == 0)
       warn(problems, locations, line_of(location_at, i), 43, 46, train_table[train].train_code,
            "no train serves this customer: train " + std::to_string(train) + " (" +
-               trimmed_right(train_table[train].train_name) + ") takes no cars, so it never runs");
+               data_text_trimmed_right(train_table[train].train_name) +
+               ") takes no cars, so it never runs");
   }
 }
 

@@ -11,7 +11,6 @@
 #include "history/advice.h"
 #include "history/history.h"
 #include "history/stats_output.h"
-#include "platform/command_line.h"
 
 namespace {
 

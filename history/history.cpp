@@ -15,6 +15,7 @@
 #include "crvnta/data/tables.h"
 #include "crvnta/reports/reports.h"
 #include "history/train_work.h"
+#include "paperwork/paperwork.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -24,13 +25,6 @@
 namespace {
 
 const std::string_view record_prefix = ";CAR STATUS RECORD #";
-
-std::string trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::string();
-  size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string in_folder(const std::string& folder, const std::string& name) {
   return folder.empty() || folder == "." ? name : folder + "/" + name;
@@ -65,12 +59,7 @@ file_read read_lines(const std::string& name, bool (*step)(const std::string&, i
 std::string record_date(std::string_view line) {
   if (line.substr(0, record_prefix.size()) != record_prefix) return std::string();
   size_t gap = line.find("  ", record_prefix.size());
-  return gap == std::string_view::npos ? std::string() : trimmed(line.substr(gap));
-}
-
-bool is_local_train(int train_number) {
-  train_lookup(train_number);
-  return current_train.train_type == train_local;
+  return gap == std::string_view::npos ? std::string() : paperwork_trimmed(line.substr(gap));
 }
 
 // The train a car's train# names: "1" to "9", "0" for train 10; 0 for none.
@@ -87,15 +76,15 @@ void take_locations(railroad_history& history) {
     const location_record& record = location_table[i];
     history_location location;
     location.code = record.customer_code;
-    location.station = trimmed(record.station);
-    location.name = trimmed(record.customer_name);
+    location.station = paperwork_trimmed(record.station);
+    location.name = paperwork_trimmed(record.customer_name);
     location.capacity = number_value(record.track_capacity);
     if (record.customer_code == "RIP") {
       location.place = history_place::rip_track;
     } else {
       int train = number_value(record.serving_train);
       train_lookup(train);
-      location.train = trimmed(current_train.train_code);
+      location.train = paperwork_trimmed(current_train.train_code);
       location.place = current_train.train_type == train_local ? history_place::customer
                                                                : history_place::off_line;
     }
@@ -106,13 +95,18 @@ void take_locations(railroad_history& history) {
 
 // The figures of the car table as just loaded.
 void count_session(const railroad_history& history, history_session& session) {
+  bool local[train_count + 1] = {};
+  for (int train = 1; train <= train_count; ++train) {
+    train_lookup(train);
+    local[train] = current_train.train_type == train_local;
+  }
   for (int car = 1; car <= car_count; ++car) {
     const car_record& c = car_status_table[car];
     if (c.status == "YL") ++session.yard_loads;
     if (c.status == "YE") ++session.yard_empties;
     if (c.status == "XS" || c.status == "XR") ++session.off_line;
     int train = car_train(c);
-    if (train == 0 || !is_local_train(train)) continue;
+    if (train == 0 || !local[train]) continue;
     if (c.interim_status == "SE" || c.interim_status == "SL") ++session.local_setouts;
     if (c.interim_status == "PE" || c.interim_status == "PL") ++session.local_pickups;
   }
@@ -136,7 +130,7 @@ int number_before(int number) {
 std::string reader_words() {
   std::string words;
   for (int row = 1; row <= 25; ++row) {
-    std::string text = trimmed(screen_row_text(row));
+    std::string text = paperwork_trimmed(screen_row_text(row));
     if (text.empty()) continue;
     if (!words.empty()) words += "\n";
     words += text;
@@ -162,7 +156,7 @@ bool read_everything(const std::string& folder, int most, railroad_history& hist
     }
     if (file.step == railroad_name_file_line) railroad_name_file_finish();
   }
-  history.railroad_name = trimmed(railroad_name_data.railroad_name);
+  history.railroad_name = paperwork_trimmed(railroad_name_data.railroad_name);
   take_locations(history);
 
   std::string first_line;

@@ -6,7 +6,6 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -210,13 +209,6 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
   document["locations"] = locations;
   json sessions = json::array();
   for (const history_session& s : history.sessions) {
-    json trains = json::array();
-    for (const history_train_work& t : s.trains)
-      trains.push_back({{"number", t.number},
-                        {"code", cp437_to_utf8(t.code)},
-                        {"name", cp437_to_utf8(t.name)},
-                        {"setouts", t.setouts},
-                        {"pickups", t.pickups}});
     json session = {
         {"number", s.number},
         {"file", cp437_to_utf8(s.file_name)},
@@ -230,7 +222,16 @@ std::string stats_json(const railroad_history& history, const bias_advice& advic
         {"local_setouts", s.local_setouts},
         {"local_pickups", s.local_pickups},
         {"cars_at", s.cars_at}};
-    if (s.paperwork) session["trains"] = trains;
+    if (s.paperwork) {
+      json trains = json::array();
+      for (const history_train_work& t : s.trains)
+        trains.push_back({{"number", t.number},
+                          {"code", cp437_to_utf8(t.code)},
+                          {"name", cp437_to_utf8(t.name)},
+                          {"setouts", t.setouts},
+                          {"pickups", t.pickups}});
+      session["trains"] = trains;
+    }
     sessions.push_back(session);
   }
   document["sessions"] = sessions;
