@@ -39,13 +39,6 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::vector<std::string> split_lines(std::string_view bytes) {
   std::vector<std::string> lines;
   std::string line;
@@ -121,17 +114,21 @@ bool split_kept_name(std::string_view name, int& session_number, int& copy) {
   return session_number > 0 && copy > 0;
 }
 
-// The train heading of the switchlist: the code, five blanks, the name.
-void add_train_names(const kept_list& switchlist, session& s) {
+// The wheeler lists' trains named from the switchlist's train headings: the code, five blanks,
+// the name.
+void add_train_names(session& s) {
   kept_list* wheelers = nullptr;
   for (kept_list& list : s.lists) {
     if (list.kind == list_kind::wheelers) wheelers = &list;
   }
-  if (!wheelers) return;
-  for (const list_line& line : switchlist.lines) {
+  // The lists are the session's own now, so the switchlist is found in place, not copied.
+  const kept_list* switchlist = s.find(list_kind::switchlist);
+  if (!wheelers || !switchlist) return;
+  for (const list_line& line : switchlist->lines) {
     if (line.role != line_role::heading) continue;
-    std::string code = trimmed(std::string_view(line.text).substr(0, 4));
-    std::string name = line.text.size() > 4 ? trimmed(std::string_view(line.text).substr(4)) : "";
+    std::string code = paperwork_trimmed(std::string_view(line.text).substr(0, 4));
+    std::string name =
+        line.text.size() > 4 ? paperwork_trimmed(std::string_view(line.text).substr(4)) : "";
     for (train_list& train : wheelers->trains) {
       if (train.code == code && train.name.empty()) train.name = name;
     }
@@ -167,7 +164,7 @@ void parse_wheelers(const std::vector<std::string>& lines, size_t first, kept_li
     if (title_at != std::string::npos) {
       list.trains.emplace_back();
       train = &list.trains.back();
-      train->code = trimmed(std::string_view(text).substr(0, title_at));
+      train->code = paperwork_trimmed(std::string_view(text).substr(0, title_at));
       section = none;
       // The railroad name line before the title opens the train's block.
       if (!list.lines.empty() && list.lines.back().role == line_role::text &&
@@ -558,15 +555,13 @@ void finish_session(session& s) {
     if (s.date.empty()) {
       const std::string& line = list.kind == list_kind::customers ? list.lines[first + 1].text
                                                                   : list.lines[first + 2].text;
-      std::string date = trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
-                                                   : std::string_view(line));
+      std::string date =
+          paperwork_trimmed(line.size() >= 10 ? std::string_view(line).substr(line.size() - 10)
+                                              : std::string_view(line));
       if (date.size() == 10 && date[2] == '-' && date[5] == '-') s.date = date;
     }
   }
-  if (const kept_list* switchlist = s.find(list_kind::switchlist)) {
-    const kept_list names = *switchlist;
-    add_train_names(names, s);
-  }
+  add_train_names(s);
 }
 
 // How many sessions read whole are kept (about 400 KB each with their records): the newest and

@@ -87,6 +87,14 @@ void state_apply(session_state& state, const journal_report& report) {
   }
 }
 
+// The state of `session` its journal's reports make.
+session_state state_of(int session, const journal_contents& contents) {
+  session_state state;
+  state.session = session;
+  for (const journal_report& report : contents.reports) state_apply(state, report);
+  return state;
+}
+
 std::string hex(const unsigned char* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -125,11 +133,11 @@ bool same_secret(std::string_view a, std::string_view b) {
   return differ == 0;
 }
 
-std::string trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+// A customer as the reports name it: in UTF-8, its name and station without their blanks.
+report_customer customer_of(std::string_view code, std::string_view name,
+                            std::string_view station) {
+  return {cp437_to_utf8(code), cp437_to_utf8(paperwork_trimmed(name)),
+          cp437_to_utf8(paperwork_trimmed(station))};
 }
 
 std::string columns(std::string_view line, size_t first, size_t last) {
@@ -177,26 +185,20 @@ struct crew_reports {
 
 namespace {
 
-std::string journal_path(const crew_reports& reports, int session) {
-  return reports.railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
-}
-
 long long journal_size(const crew_reports& reports, int session) {
   struct stat st;
-  if (::lstat(journal_path(reports, session).c_str(), &st) != 0) return -1;
+  if (::lstat(journal_path(reports.railroad_folder, session).c_str(), &st) != 0) return -1;
   return static_cast<long long>(st.st_size);
 }
 
 // Reads a session's state from its journal; a journal that cannot be read gives what was read.
 session_state read_state(const crew_reports& reports, int session) {
-  session_state state;
-  state.session = session;
   journal_contents contents;
   bool exists = false;
   std::string error;
-  if (journal_read(reports.railroad_folder, session, contents, exists, error)) {
-    for (const journal_report& report : contents.reports) state_apply(state, report);
-  }
+  if (!journal_read(reports.railroad_folder, session, contents, exists, error))
+    contents.reports.clear();
+  session_state state = state_of(session, contents);
   state.journal_bytes = journal_size(reports, session);
   return state;
 }
@@ -457,9 +459,7 @@ void answer_report(crew_reports& reports, const catalogue& pages, const crew_req
       return refuse(reply, 500, "The report could not be kept: " + why + ".");
     }
     reports.writer.capacity = reports.settings.capacity;
-    state = session_state{};
-    state.session = number;
-    for (const journal_report& r : contents.reports) state_apply(state, r);
+    state = state_of(number, contents);
   }
   std::vector<journal_report> others;
   if (!journal_append(reports.writer, report, others, why)) {
@@ -514,14 +514,13 @@ report_targets report_targets_of(const session& s) {
   auto add_customer = [&](const std::string& code, const std::string& name,
                           const std::string& station) {
     if (code.empty() || code == "RIP" || !codes.insert(code).second) return;
-    targets.customers.push_back(
-        {cp437_to_utf8(code), cp437_to_utf8(trimmed(name)), cp437_to_utf8(trimmed(station))});
+    targets.customers.push_back(customer_of(code, name, station));
   };
   for (const kept_list& list : s.lists) {
     for (const list_line& line : list.lines)
       if (line.role == line_role::car_entry) add_car(car_entry_key(line.text));
     for (const train_list& train : list.trains) {
-      targets.trains.push_back(cp437_to_utf8(trimmed(train.code)));
+      targets.trains.push_back(cp437_to_utf8(paperwork_trimmed(train.code)));
       std::vector<std::string> cars;
       for (const list_line& line : train.lines) {
         if (line.role != line_role::car_entry) continue;
@@ -561,7 +560,8 @@ report_targets report_targets_of(const session& s) {
       bool is_code =
           code.size() == 3 && columns(text, 23, 23) == " " &&
           std::all_of(code.begin(), code.end(), [](char c) { return c > ' ' && c < 127; });
-      if (is_code && !trimmed(columns(text, 1, 22)).empty() && !trimmed(station).empty())
+      if (is_code && !paperwork_trimmed(columns(text, 1, 22)).empty() &&
+          !paperwork_trimmed(station).empty())
         add_customer(code, columns(text, 1, 22), station);
     }
   }
@@ -572,8 +572,7 @@ std::vector<report_customer> report_customers_of(const std::vector<history_locat
   std::vector<report_customer> customers;
   for (const history_location& l : locations) {
     if (l.place == history_place::rip_track || l.code == "RIP") continue;
-    customers.push_back(
-        {cp437_to_utf8(l.code), cp437_to_utf8(trimmed(l.name)), cp437_to_utf8(trimmed(l.station))});
+    customers.push_back(customer_of(l.code, l.name, l.station));
   }
   return customers;
 }

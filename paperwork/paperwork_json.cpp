@@ -23,13 +23,21 @@ struct enum_word {
   E value;
   const char* word;
 };
-
-const enum_word<job_kind> job_kind_words[] = {
-    {job_kind::switchlist, "switchlist"},
-    {job_kind::wheelers, "wheelers"},
-    {job_kind::car_status, "carstatus"},
-    {job_kind::customers, "customers"},
-};
+template <class E>
+E value_of(const enum_word<E>& word) {
+  return word.value;
+}
+template <class E>
+const char* word_of(const enum_word<E>& word) {
+  return word.word;
+}
+// A kind of job is written as its slug, from the one table of the kinds.
+job_kind value_of(const job_kind_names& names) {
+  return names.kind;
+}
+const char* word_of(const job_kind_names& names) {
+  return names.slug;
+}
 
 const enum_word<paperwork_role> line_role_words[] = {
     {paperwork_role::railroad, "railroad"}, {paperwork_role::title, "title"},
@@ -132,7 +140,7 @@ const auto part_fields = [](auto& io, auto& part) {
 };
 
 const auto document_fields = [](auto& io, auto& document) {
-  io.choice("kind", document.kind, job_kind_words);
+  io.choice("kind", document.kind, job_kinds);
   io.text("name", document.name);
   io.text("title", document.title);
   io.text("railroad", document.railroad);
@@ -158,10 +166,10 @@ struct json_writer {
     for (const std::string& value : values) list.push_back(utf8_of(value));
     out[name] = std::move(list);
   }
-  template <class E, size_t N>
-  void choice(const char* name, E value, const enum_word<E> (&words)[N]) {
-    for (const enum_word<E>& word : words)
-      if (word.value == value) out[name] = word.word;
+  template <class E, class Word, size_t N>
+  void choice(const char* name, E value, const Word (&words)[N]) {
+    for (const Word& word : words)
+      if (value_of(word) == value) out[name] = word_of(word);
   }
   template <class Fields>
   void group(const char* name, Fields fields) {
@@ -256,19 +264,19 @@ struct json_reader {
       values.push_back(cp437_of(item.get_ref<const std::string&>()));
     }
   }
-  template <class E, size_t N>
-  void choice(const char* name, E& value, const enum_word<E> (&words)[N]) {
+  template <class E, class Word, size_t N>
+  void choice(const char* name, E& value, const Word (&words)[N]) {
     const json* field = member(name);
     if (!field) return;
     if (!field->is_string()) return fail(where(name), "not a text");
     const std::string& got = field->get_ref<const std::string&>();
     std::string known;
-    for (const enum_word<E>& word : words) {
-      if (got == word.word) {
-        value = word.value;
+    for (const Word& word : words) {
+      if (got == word_of(word)) {
+        value = value_of(word);
         return;
       }
-      known += (known.empty() ? "" : ", ") + std::string(word.word);
+      known += (known.empty() ? "" : ", ") + std::string(word_of(word));
     }
     fail(where(name), json(got).dump() + " is none of " + known);
   }

@@ -102,6 +102,16 @@ ordered report_object(const journal_report& report) {
   return line;
 }
 
+// The whole number `name` of `object` when it is one from `low` to `high`; false when it is
+// missing, of another type or outside.
+bool number_field(const ordered& object, const char* name, long long low, long long high,
+                  long long& value) {
+  auto at = object.find(name);
+  if (at == object.end() || !at->is_number_integer()) return false;
+  value = at->get<long long>();
+  return value >= low && value <= high;
+}
+
 bool text_field(const ordered& line, const char* name, std::string& value, std::string& error) {
   auto at = line.find(name);
   if (at == line.end() || !at->is_string()) {
@@ -128,13 +138,12 @@ bool report_from_object(const ordered& line, journal_report& report, std::string
     error = "not a JSON object";
     return false;
   }
-  auto n = line.find("n");
-  if (n == line.end() || !n->is_number_integer() || n->get<long long>() < 1 ||
-      n->get<long long>() > 100000000) {
+  long long n = 0;
+  if (!number_field(line, "n", 1, 100000000, n)) {
     error = "\"n\" is missing or not a number from 1";
     return false;
   }
-  report.n = static_cast<int>(n->get<long long>());
+  report.n = static_cast<int>(n);
   std::string kind;
   if (!text_field(line, "time", report.time, error) || !text_field(line, "report", kind, error))
     return false;
@@ -357,6 +366,10 @@ std::string journal_file_name(int session) {
   return "JOURNAL-" + std::to_string(session);
 }
 
+std::string journal_path(const std::string& railroad_folder, int session) {
+  return railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
+}
+
 std::string journal_car_key(std::string_view marks_cp437, std::string_view number_cp437) {
   return cp437_to_utf8(trimmed(marks_cp437)) + " " + cp437_to_utf8(trimmed(number_cp437));
 }
@@ -404,7 +417,11 @@ std::string journal_header_line(int session) {
   return header.dump() + "\n";
 }
 
-bool journal_report_check(const journal_report& report, std::string& error) {
+namespace {
+
+// Whether the fields of `report` are ones the format can hold (journal_report_check but for the
+// length of its line).
+bool report_fields_check(const journal_report& report, std::string& error) {
   error.clear();
   if (!time_text(report.time)) error = "the time is not yyyy-mm-ddThh:mm:ssZ";
   if (!plain_text(report.phone, journal_longest_phone))
@@ -431,9 +448,20 @@ bool journal_report_check(const journal_report& report, std::string& error) {
         error = "the stored file has no name";
       break;
   }
-  if (error.empty() && report_object(report).dump().size() + 1 > journal_longest_line)
-    error = "the report is longer than a journal line can be";
   return error.empty();
+}
+
+// Whether `line`, a report's line with its line end, is within journal_longest_line.
+bool line_fits(std::string_view line, std::string& error) {
+  if (line.size() <= journal_longest_line) return true;
+  error = "the report is longer than a journal line can be";
+  return false;
+}
+
+}  // namespace
+
+bool journal_report_check(const journal_report& report, std::string& error) {
+  return report_fields_check(report, error) && line_fits(journal_report_line(report), error);
 }
 
 std::string journal_report_line(const journal_report& report) {
@@ -454,20 +482,17 @@ bool journal_parse(std::string_view bytes, journal_contents& contents, std::stri
     error = "its first line does not name a crews' journal";
     return false;
   }
-  auto version = header.find("version");
-  if (version == header.end() || !version->is_number_integer() ||
-      version->get<long long>() != journal_format_version) {
+  long long number = 0;
+  if (!number_field(header, "version", journal_format_version, journal_format_version, number)) {
     error = "a journal of a version this program does not know (it knows version " +
             std::to_string(journal_format_version) + ")";
     return false;
   }
-  auto session = header.find("session");
-  if (session == header.end() || !session->is_number_integer() || session->get<long long>() < 1 ||
-      session->get<long long>() > 999) {
+  if (!number_field(header, "session", 1, 999, number)) {
     error = "its first line names no session";
     return false;
   }
-  contents.session = static_cast<int>(session->get<long long>());
+  contents.session = static_cast<int>(number);
   contents.whole_bytes = end + 1;
   parse_lines(bytes.substr(end + 1), 2, contents);
   return true;
@@ -491,7 +516,7 @@ bool journal_open(const std::string& railroad_folder, int session, journal_write
     error = "cannot make the folder " + std::string(journal_folder) + ": " + why;
     return false;
   }
-  std::string path = folder + "/" + journal_file_name(session);
+  std::string path = journal_path(railroad_folder, session);
   int fd = open_journal_file(path, true, error);
   if (fd < 0) return false;
   writer.fd = fd;
@@ -552,8 +577,9 @@ bool journal_append(journal_writer& writer, journal_report& report,
   }
   report.n = writer.last_n + 1;
   report.time = journal_time_now();
-  if (!journal_report_check(report, error)) return false;
-  std::string line = journal_report_line(report);
+  if (!report_fields_check(report, error)) return false;
+  const std::string line = journal_report_line(report);
+  if (!line_fits(line, error)) return false;
   if (!append_bytes(writer.fd, writer.known_bytes, line, error, writer.path)) return false;
   writer.known_bytes += line.size();
   writer.last_n = report.n;
@@ -569,7 +595,7 @@ bool journal_read(const std::string& railroad_folder, int session, journal_conte
                   bool& exists, std::string& error) {
   contents = journal_contents{};
   error.clear();
-  std::string path = railroad_folder + "/" + journal_folder + "/" + journal_file_name(session);
+  std::string path = journal_path(railroad_folder, session);
   exists = false;
   int fd = open_journal_file(path, false, error);
   if (fd < 0) return errno == ENOENT && error.empty();

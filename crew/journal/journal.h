@@ -23,6 +23,8 @@ inline constexpr int journal_format_version = 1;
 /// The folder of the journals in the railroad's folder, and the name of one session's journal.
 inline constexpr const char journal_folder[] = "CREW";
 std::string journal_file_name(int session);  ///< "JOURNAL-2"
+/// The path of the journal of `session` in `railroad_folder`: "FOLDER/CREW/JOURNAL-2".
+std::string journal_path(const std::string& railroad_folder, int session);
 
 /// The most reports one session's journal takes; a report past it is refused.
 inline constexpr int journal_default_capacity = 10000;
