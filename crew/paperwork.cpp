@@ -799,15 +799,14 @@ const char* list_kind_slug(list_kind kind) {
 
 std::string car_entry_key(std::string_view printed) {
   auto field = [&](size_t first, size_t last) {
-    std::string_view part =
-        printed.size() < first ? std::string_view() : printed.substr(first - 1, last - first + 1);
-    size_t begin = part.find_first_not_of(' ');
-    size_t end = part.find_last_not_of(' ');
-    return begin == std::string_view::npos ? std::string_view()
-                                           : part.substr(begin, end - begin + 1);
+    return printed.size() < first ? std::string_view()
+                                  : printed.substr(first - 1, last - first + 1);
   };
-  std::string_view marks = field(9, 13);
-  std::string_view number = field(15, 20);
-  if (marks.empty() || number.empty()) return {};
+  const std::string_view marks = field(9, 13), number = field(15, 20);
+  // journal_car_key trims the blanks; a field of blanks alone names no car.
+  auto blank = [](std::string_view part) {
+    return part.find_first_not_of(' ') == std::string_view::npos;
+  };
+  if (blank(marks) || blank(number)) return {};
   return journal_car_key(marks, number);
 }
