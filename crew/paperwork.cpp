@@ -271,14 +271,16 @@ std::string megabytes(uint64_t bytes) {
 // The bytes of a kept file; false with `why` in words when it cannot be read whole.
 bool read_kept_file(const std::string& folder, const listed_file& file, std::string& bytes,
                     std::string& why) {
-  const std::string too_big = "too big to show (" + megabytes(static_cast<uint64_t>(file.size)) +
-                              "; a kept list is at most " + megabytes(largest_kept_file) + ")";
+  auto too_big = [&] {
+    return "too big to show (" + megabytes(static_cast<uint64_t>(file.size)) +
+           "; a kept list is at most " + megabytes(largest_kept_file) + ")";
+  };
   if (!file.plain) {
     why = "not a plain file (a link or a folder)";
     return false;
   }
   if (file.size < 0 || static_cast<size_t>(file.size) > largest_kept_file) {
-    why = too_big;
+    why = too_big();
     return false;
   }
   std::string path = folder + "/" + file.name;
@@ -297,7 +299,7 @@ bool read_kept_file(const std::string& folder, const listed_file& file, std::str
   const int err = errno;
   ::close(fd);
   if (got < 0) why = std::string("cannot be read: ") + std::strerror(err);
-  if (got > 0) why = too_big;  // it grew since it was listed
+  if (got > 0) why = too_big();  // it grew since it was listed
   return got == 0;
 }
 
