@@ -534,6 +534,17 @@ bool copy_file(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// Makes the folder and its missing parents as make_folder() does; a fault is on the device
+// `name`, in make_folder's words.
+bool folder_made(const std::string& folder, const std::string& name, device_fault& fault) {
+  std::string why;
+  const int err = make_folder(folder, false, why);
+  if (err == 0) return true;
+  fail(fault, name, err);
+  fault.reason = why;
+  return false;
+}
+
 }  // namespace
 
 bool file_keep_copy(std::string_view dos_name, const std::string& folder,
@@ -548,12 +559,7 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
 
   const std::string dir = folder_of(path);
   const std::string keep_dir = dir == "." ? folder : dir + "/" + folder;
-  std::string why;
-  if (const int err = make_folder(keep_dir, false, why); err != 0) {
-    fail(fault, name, err);
-    fault.reason = why;
-    return false;
-  }
+  if (!folder_made(keep_dir, name, fault)) return false;
 
   for (int n = 1; n <= 999; ++n) {
     const std::string target =
@@ -576,12 +582,7 @@ bool file_keep_copy(std::string_view dos_name, const std::string& folder,
 }
 
 bool file_make_folder(const std::string& folder, device_fault& fault) {
-  std::string why;
-  const int err = make_folder(folder, false, why);
-  if (err == 0) return true;
-  fail(fault, folder, err);
-  fault.reason = why;
-  return false;
+  return folder_made(folder, folder, fault);
 }
 
 void files_remove_stale_temporaries() {

@@ -16,10 +16,6 @@ int held_key() {
   return key;
 }
 
-void draw_now() {
-  if (display* d = backend_display()) d->flush();
-}
-
 // Steps back over the last echoed character and blanks it. A long line may have wrapped, so the
 // character can stand at the end of the row above, or under the cursor while it waits to wrap.
 void erase_echoed_character() {
@@ -46,13 +42,13 @@ void erase_echoed_character() {
 }  // namespace
 
 int key_poll() {
-  draw_now();
+  screen_show();
   if (!held_keys.empty()) return held_key();
   return backend_keys().next_key(1);
 }
 
 int key_read() {
-  draw_now();
+  screen_show();
   if (!held_keys.empty()) return held_key();
   return backend_keys().next_key(-1);
 }

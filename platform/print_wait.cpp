@@ -84,7 +84,7 @@ void print_waiter::show() {
     const size_t at = static_cast<size_t>(c - 1);
     return screen_cell{static_cast<uint8_t>(at < text_.size() ? text_[at] : ' '), row_attr};
   });
-  if (display* d = backend_display()) d->flush();
+  screen_show();
   shown_ = true;
 }
 

@@ -40,11 +40,12 @@ bool same(const std::string& value, const char* word) {
 printer_settings printer_settings_read() {
   printer_settings s;
   const std::string lpt1 = setting_text("LPT1");
+  s.to_cups = lpt1.rfind(cups_prefix, 0) == 0;
+  s.to_command = !s.to_cups && !lpt1.empty() && lpt1[0] == '|';
   const std::string format = setting_text("LPT1_FORMAT");
   if (format.empty()) {
     // A queue that is handed printer codes prints blank pages (or none); PDF prints everywhere.
-    const bool to_queue = (!lpt1.empty() && lpt1[0] == '|') || lpt1.rfind(cups_prefix, 0) == 0;
-    s.format = to_queue ? print_format::pdf : print_format::raw;
+    s.format = s.to_cups || s.to_command ? print_format::pdf : print_format::raw;
   } else if (same(format, "raw")) {
     s.format = print_format::raw;
   } else if (same(format, "text")) {
@@ -64,11 +65,9 @@ printer_settings printer_settings_read() {
   } else if (s.error.empty()) {
     s.error = "LPT1_PAPER is \"" + paper + "\"; use a4 or letter";
   }
-  if (lpt1.rfind(cups_prefix, 0) == 0) {
-    s.to_cups = true;
+  if (s.to_cups) {
     s.target = lpt1.substr(std::string_view(cups_prefix).size());
-  } else if (!lpt1.empty() && lpt1[0] == '|') {
-    s.to_command = true;
+  } else if (s.to_command) {
     s.target = lpt1.substr(1);
     if (s.target.find_first_not_of(" \t") == std::string::npos && s.error.empty())
       s.error = "LPT1 is \"|\" without a command; for example LPT1='|lp'";

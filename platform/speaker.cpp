@@ -1,6 +1,7 @@
 #include "platform/speaker.h"
 
 #include "platform/backend.h"
+#include "platform/screen.h"
 
 void speaker_tone(int hz) {
   backend_speaker().tone(hz);
@@ -9,6 +10,6 @@ void speaker_stop() {
   backend_speaker().stop();
 }
 void speaker_delay(int ms) {
-  if (display* d = backend_display()) d->flush();
+  screen_show();
   backend_speaker().delay(ms);
 }

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int16_t no_limit = 30000;  // LIMIT while the chapter's end lies beyond the buffer
 constexpr int step_lines = 300;      // lines by which the buffer moves
-constexpr int text_rows = 24;
 
 // Chapter lines taken from INFILE since its first line: the number of the next line, less one.
 int64_t lines_read = 0;

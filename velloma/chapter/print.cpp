@@ -50,11 +50,12 @@ const char* const help_text[] = {
 void start_chapter_job() {
   std::string name = FILENAME[CC].str();
   name = name.substr(0, name.find('.'));
-  std::string title = MENUSTR[CC].str();
-  while (!title.empty() && title.back() == ' ') title.pop_back();
-  title.erase(0, title.find_first_not_of(' ') == std::string::npos ? title.size()
-                                                                   : title.find_first_not_of(' '));
-  printer_start_job("CHAPTER-" + name, title.empty() ? name : title);
+  const std::string& entry = MENUSTR[CC].str();
+  const size_t first = entry.find_first_not_of(' ');
+  const std::string title = first == std::string::npos
+                                ? name
+                                : entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+  printer_start_job("CHAPTER-" + name, title);
 }
 
 // Sends the chapter to the printer as one job: each line's first 70 characters and CR LF.

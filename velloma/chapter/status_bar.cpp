@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int text_rows = 24;
-
 const char status_text[] =
     "     Use arrows & Page keys. Press <F1> for Help & Options. <Esc> to Quit. ";
 const char loading_text[] = "                      Loading file, please wait one moment";

@@ -1,11 +1,14 @@
-// Small helpers the reader's parts share: the letter case of keys and texts, whole keys, the
-// reading colours and their range, and widening a text to the middle of a width.
+// Small helpers the reader's parts share: the rows of the chapter text, the letter case of keys
+// and texts, whole keys, the reading colours and their range, and widening a text to the middle
+// of a width.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+/// The chapter text fills rows 1 to 24 of the screen; row 25 is the status bar.
+inline constexpr int text_rows = 24;
 /// The code as a character with a to z raised to A to Z; every other code is left as it is.
 char raised(int code);
 /// The colours of the chapter text: MAINTEXT on MAINBACK. Reads MAINTEXT, MAINBACK.

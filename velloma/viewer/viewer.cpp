@@ -20,8 +20,6 @@ int16_t AMOUNT = 0;
 
 namespace {
 
-constexpr int text_rows = 24;
-
 // True when screen row `row` shows exactly buffer line `index` in the reading colours.
 bool row_shows(int row, int index) {
   uint8_t attr = static_cast<uint8_t>((MAINTEXT & 0x0F) | ((MAINBACK & 0x07) << 4));
