@@ -271,14 +271,16 @@ std::string megabytes(uint64_t bytes) {
 // The bytes of a kept file; false with `why` in words when it cannot be read whole.
 bool read_kept_file(const std::string& folder, const listed_file& file, std::string& bytes,
                     std::string& why) {
-  const std::string too_big = "too big to show (" + megabytes(static_cast<uint64_t>(file.size)) +
-                              "; a kept list is at most " + megabytes(largest_kept_file) + ")";
+  auto too_big = [&] {
+    return "too big to show (" + megabytes(static_cast<uint64_t>(file.size)) +
+           "; a kept list is at most " + megabytes(largest_kept_file) + ")";
+  };
   if (!file.plain) {
     why = "not a plain file (a link or a folder)";
     return false;
   }
   if (file.size < 0 || static_cast<size_t>(file.size) > largest_kept_file) {
-    why = too_big;
+    why = too_big();
     return false;
   }
   std::string path = folder + "/" + file.name;
@@ -297,7 +299,7 @@ bool read_kept_file(const std::string& folder, const listed_file& file, std::str
   const int err = errno;
   ::close(fd);
   if (got < 0) why = std::string("cannot be read: ") + std::strerror(err);
-  if (got > 0) why = too_big;  // it grew since it was listed
+  if (got > 0) why = too_big();  // it grew since it was listed
   return got == 0;
 }
 
@@ -799,15 +801,14 @@ const char* list_kind_slug(list_kind kind) {
 
 std::string car_entry_key(std::string_view printed) {
   auto field = [&](size_t first, size_t last) {
-    std::string_view part =
-        printed.size() < first ? std::string_view() : printed.substr(first - 1, last - first + 1);
-    size_t begin = part.find_first_not_of(' ');
-    size_t end = part.find_last_not_of(' ');
-    return begin == std::string_view::npos ? std::string_view()
-                                           : part.substr(begin, end - begin + 1);
+    return printed.size() < first ? std::string_view()
+                                  : printed.substr(first - 1, last - first + 1);
   };
-  std::string_view marks = field(9, 13);
-  std::string_view number = field(15, 20);
-  if (marks.empty() || number.empty()) return {};
+  const std::string_view marks = field(9, 13), number = field(15, 20);
+  // journal_car_key trims the blanks; a field of blanks alone names no car.
+  auto blank = [](std::string_view part) {
+    return part.find_first_not_of(' ') == std::string_view::npos;
+  };
+  if (blank(marks) || blank(number)) return {};
   return journal_car_key(marks, number);
 }

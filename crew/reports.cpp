@@ -205,12 +205,10 @@ session_state read_state(const crew_reports& reports, int session) {
 
 // The newest session's state, read again when its journal changed under it. Under the lock.
 session_state& newest_state(crew_reports& reports, int session) {
-  if (reports.newest.session != session) {
-    journal_close(reports.writer);
+  const bool other_session = reports.newest.session != session;
+  if (other_session) journal_close(reports.writer);
+  if (other_session || journal_size(reports, session) != reports.newest.journal_bytes)
     reports.newest = read_state(reports, session);
-  } else if (journal_size(reports, session) != reports.newest.journal_bytes) {
-    reports.newest = read_state(reports, session);
-  }
   return reports.newest;
 }
 

@@ -533,15 +533,15 @@ bool journal_open(const std::string& railroad_folder, int session, journal_write
   }
   if (contents.whole_bytes == 0) {
     // New, or a header cut short: the header is written first.
-    if (::ftruncate(fd, 0) != 0 ||
-        !append_bytes(fd, 0, journal_header_line(session), error, path)) {
+    const std::string header = journal_header_line(session);
+    if (::ftruncate(fd, 0) != 0 || !append_bytes(fd, 0, header, error, path)) {
       if (error.empty()) fail_errno(error, "cannot write " + path, errno);
       journal_close(writer);
       return false;
     }
     sync_folder(folder);
     contents.session = session;
-    contents.whole_bytes = journal_header_line(session).size();
+    contents.whole_bytes = header.size();
     contents.torn = false;
   } else if (contents.session != session) {
     error = path + ": the journal of session " + std::to_string(contents.session);
