@@ -45,3 +45,6 @@ http_response http_request(int port, std::string_view method, std::string_view p
 bool http_split(std::string_view bytes, http_response& response);
 /// Connects to 127.0.0.1:`port`; the socket, or -1.
 int http_connect(int port);
+/// A connection to 127.0.0.1:`port` from the local address `source` ("127.0.0.2", ...); without
+/// `wait`, on a socket that does not block, its connect not waited for. -1 when it cannot open.
+int http_connect_from(const std::string& source, int port, bool wait = true);

@@ -53,7 +53,6 @@ struct kept_pages {
 
   // The watcher's own.
   paperwork_memo memo;
-  std::string etag;
   int notify_fd = -1, wake_fd = -1;
   int folder_watch = -1, paperwork_watch = -1;
   std::string watched;  // the PAPERWORK folder under watch
@@ -140,9 +139,9 @@ void read_again(kept_pages& k, std::vector<std::string>* names = nullptr) {
     }
     read = paperwork_read(paperwork, &k.memo, names);
   }
-  if (k.current && read.etag == k.etag) return;
+  // `current` changes on this thread alone: it is read here without the lock.
+  if (k.current && read.etag == k.current->pages->etag) return;
   auto set = std::make_shared<page_set>();
-  k.etag = read.etag;
   set->pages = std::make_shared<const catalogue>(std::move(read));
   std::lock_guard<std::mutex> hold(k.current_lock);
   k.current.swap(set);

@@ -40,13 +40,17 @@ std::string session_attribute(const session& s) {
   return " data-session=\"" + std::to_string(s.number) + "\"";
 }
 
+// The key of a list's page in session `s` (the session's number and date and the page's
+// address): the page's data-page, and the start of the ticks of its entries that name no car.
+std::string list_page_key(const session& s, const std::string& address) {
+  return html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+}
+
 // `extra` goes into the body tag: the session and train the page's reports belong to.
 std::string page_start(const catalogue& pages, const std::string& title, const std::string& key,
                        const char* main_class, const std::string& extra = "") {
   return crew_page_start(pages.etag, title, key, main_class, extra);
 }
-
-const char* const page_end = crew_page_end;
 
 void not_found(crew_reply& reply) {
   reply.status = 404;
@@ -138,7 +142,7 @@ void render_earlier_page(const catalogue& pages, size_t page, crew_reply& reply)
   html += "<nav><a href=\"/\">All sessions</a></nav>\n<h1>" + title + "</h1>\n";
   html += "<h2>Earlier sessions</h2>\n";
   render_earlier(pages, page, html);
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -169,7 +173,7 @@ void render_index(const catalogue& pages, const session* s, crew_reply& reply) {
     html +=
         "<p class=\"traffic-link\"><a href=\"/traffic\">Traffic over the sessions: the "
         "customer tracks, the yard and the return bias</a></p>\n";
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -238,14 +242,14 @@ void render_lines(const session& s, const std::string& key, const std::vector<li
 void render_list(const catalogue& pages, const session& s, const std::string& address,
                  const std::string& title, const std::vector<list_line>& lines, crew_reply& reply,
                  const std::string& train_code = "") {
-  std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+  std::string key = list_page_key(s, address);
   std::string extra = session_attribute(s);
   if (!train_code.empty()) extra += " data-train=\"" + html_text(trimmed_right(train_code)) + "\"";
   std::string html = page_start(pages, title, key, "list", extra);
   html += newer_notice(pages, s);
   html += "<nav><a href=\"" + session_address(s) + "\">" + session_label(s) + "</a></nav>\n";
   render_lines(s, key, lines, html);
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -354,7 +358,7 @@ std::string train_heading(const paperwork_train& train) {
 void render_work(const catalogue& pages, const session& s, const std::string& address,
                  const std::string& title, const kept_list& list, int only_part,
                  crew_reply& reply) {
-  std::string key = html_text(std::to_string(s.number) + " " + s.date + " ") + address;
+  std::string key = list_page_key(s, address);
   std::string extra = session_attribute(s);
   if (only_part >= 0)
     extra += " data-train=\"" +
@@ -382,7 +386,7 @@ void render_work(const catalogue& pages, const session& s, const std::string& ad
       html += "</section>\n";
     }
   }
-  html += page_end;
+  html += crew_page_end;
   reply.body = std::move(html);
 }
 
@@ -390,6 +394,40 @@ void asset(const char* type, std::string_view body, crew_reply& reply) {
   reply.content_type = type;
   reply.body = std::string(body);
   reply.etag = "\"" + std::to_string(std::hash<std::string_view>{}(body)) + "\"";
+}
+
+// UTF-8 text with &, <, >, " and ' escaped for HTML; with `from_cp437`, bytes in code page 437
+// turned into UTF-8 as well.
+std::string html_escaped(std::string_view text, bool from_cp437) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char b : text) {
+    switch (b) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        if (from_cp437) {
+          out += unicode_to_utf8(cp437_to_unicode(b));
+        } else {
+          out += static_cast<char>(b);
+        }
+        break;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -422,38 +460,6 @@ std::string html_text(std::string_view cp437) {
 
 std::string html_utf8(std::string_view utf8) {
   return html_escaped(utf8, false);
-}
-
-std::string html_escaped(std::string_view text, bool from_cp437) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char b : text) {
-    switch (b) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        if (from_cp437) {
-          out += unicode_to_utf8(cp437_to_unicode(b));
-        } else {
-          out += static_cast<char>(b);
-        }
-        break;
-    }
-  }
-  return out;
 }
 
 void crew_page(const catalogue& pages, std::string_view path, crew_reply& reply) {

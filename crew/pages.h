@@ -33,5 +33,3 @@ extern const char crew_page_end[];
 std::string html_text(std::string_view cp437);
 /// UTF-8 text with the same characters escaped.
 std::string html_utf8(std::string_view utf8);
-/// Either of the two: `from_cp437` turns the bytes into UTF-8 as well.
-std::string html_escaped(std::string_view text, bool from_cp437);

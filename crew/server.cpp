@@ -177,6 +177,13 @@ MHD_Result send_crew_reply(MHD_Connection* connection, const crew_reply& reply) 
                     reply.etag, nullptr, &reply);
 }
 
+// The write side's answer to `request`, with the kept pages and the railroad's customers as
+// they are now; false when it leaves the request to the pages.
+bool reports_answer(crew_server& server, const crew_request& request, crew_reply& reply) {
+  return crew_reports_answer(*server.reports, *current_pages(server), request, reply,
+                             railroad_customers(server).get());
+}
+
 // A report's body as it comes in, kept up to its largest size.
 struct report_upload {
   std::string body;
@@ -188,19 +195,21 @@ std::string header_of(MHD_Connection* connection, const char* name) {
   return value ? value : "";
 }
 
+// A peer's address as text: "192.168.1.20", "fe80::1"; empty for another family.
+std::string address_text(const sockaddr* peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer->sa_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(peer)->sin_addr, text, sizeof text);
+  else if (peer->sa_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(peer)->sin6_addr, text,
+                sizeof text);
+  return text;
+}
+
 std::string client_address(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info =
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (!info || !info->client_addr) return "";
-  char text[INET6_ADDRSTRLEN] = "";
-  const sockaddr* address = info->client_addr;
-  if (address->sa_family == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
-              sizeof text);
-  } else if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-  }
-  return text;
+  return info && info->client_addr ? address_text(info->client_addr) : "";
 }
 
 crew_request request_of(MHD_Connection* connection, const char* url, const char* method) {
@@ -238,8 +247,7 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
       crew_request request = request_of(connection, url, method);
       request.body_too_long = true;
       crew_reply reply;
-      crew_reports_answer(*server.reports, *current_pages(server), request, reply,
-                          railroad_customers(server).get());
+      reports_answer(server, request, reply);
       return send_crew_reply(connection, reply);
     }
     *request_state = new report_upload;
@@ -256,9 +264,16 @@ MHD_Result answer_report_post(crew_server& server, MHD_Connection* connection, c
   request.body = std::move(state->body);
   request.body_too_long = state->too_long;
   crew_reply reply;
-  crew_reports_answer(*server.reports, *current_pages(server), request, reply,
-                      railroad_customers(server).get());
+  reports_answer(server, request, reply);
   return send_crew_reply(connection, reply);
+}
+
+// Whether the client holds the page tagged `etag` already: its If-None-Match names it.
+bool holds_already(MHD_Connection* connection, const std::string& etag) {
+  if (etag.empty()) return false;
+  const char* wanted =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
+  return wanted && etag == wanted;
 }
 
 // The answer this server gives a request it refuses, as bytes: the same headers as its pages.
@@ -323,31 +338,24 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
   if (server.reports) {
     crew_reply reply;
     crew_request request = request_of(connection, url, method);
-    if (crew_reports_answer(*server.reports, *current_pages(server), request, reply,
-                            railroad_customers(server).get()))
-      return send_crew_reply(connection, reply);
+    if (reports_answer(server, request, reply)) return send_crew_reply(connection, reply);
   }
   if (std::strcmp(url, "/traffic") != 0) {
     // A kept page: its answer made once, queued as it is.
     std::shared_ptr<const kept_answer> kept = kept_pages_answer(*server.pages, url);
     if (!kept) return MHD_NO;
     const crew_reply& reply = kept->reply;
-    if (reply.status == 200 && !reply.etag.empty()) {
-      const char* wanted =
-          MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-      if (wanted && reply.etag == wanted)
-        return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
-    }
+    if (reply.status == 200 && holds_already(connection, reply.etag))
+      return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
     return MHD_queue_response(connection, static_cast<unsigned>(reply.status), kept->response);
   }
+  // The traffic page is always there, tagged as its view: a client holding it is answered
+  // before the page is drawn again.
+  std::shared_ptr<const traffic_view> view = current_traffic(server);
+  if (holds_already(connection, view->etag))
+    return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", view->etag, nullptr);
   crew_reply reply;
-  traffic_page(*current_traffic(server), reply);
-  if (reply.status == 200 && !reply.etag.empty()) {
-    const char* wanted =
-        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-    if (wanted && reply.etag == wanted)
-      return send_reply(connection, MHD_HTTP_NOT_MODIFIED, "", "", reply.etag, nullptr);
-  }
+  traffic_page(*view, reply);
   return send_reply(connection, static_cast<unsigned>(reply.status), reply.content_type, reply.body,
                     reply.etag, nullptr);
 }
@@ -483,16 +491,6 @@ bool make_room(crew_server& server, unsigned newcomer_holds) {
   return false;
 }
 
-std::string address_text(const sockaddr_storage& peer) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (peer.ss_family == AF_INET)
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
-  else if (peer.ss_family == AF_INET6)
-    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr, text,
-                sizeof text);
-  return text;
-}
-
 // A few at a time, so that a storm of connections never keeps the door from the heads.
 void take_new_connections(crew_server& server) {
   for (int taken = 0; taken < 64; ++taken) {
@@ -504,7 +502,7 @@ void take_new_connections(crew_server& server) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // none waiting, or no descriptor free: the next round tries again
     }
-    door.address = address_text(door.peer);
+    door.address = address_text(reinterpret_cast<const sockaddr*>(&door.peer));
     door.opened = steady::now();
     std::lock_guard<std::mutex> hold(server.connections_lock);
     const unsigned from_there = held_by(server, door.address);
@@ -618,6 +616,13 @@ int open_listener(const listen_address& address, std::string& error) {
   return fd;
 }
 
+// The server's own descriptors that are open: the listening socket, the door's epoll and its
+// wake-up.
+void close_descriptors(crew_server& server) {
+  for (int fd : {server.listen_fd, server.epoll_fd, server.wake_fd})
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 // This computer's own address is not held to the cap per address: it is where a benchmark,
@@ -709,16 +714,14 @@ crew_server* crew_server_start(const std::string& railroad_folder, const listen_
   if (!server->daemon) {
     error = "cannot serve on " + address.host + ":" + std::to_string(address.port) + ": " +
             (errno ? std::strerror(errno) : "the HTTP library did not start");
-    for (int fd : {server->listen_fd, server->epoll_fd, server->wake_fd})
-      if (fd >= 0) ::close(fd);
+    close_descriptors(*server);
     return nullptr;
   }
   server->pages = kept_pages_start(railroad_folder, &add_common_headers);
   if (!server->pages) {
     error = "cannot watch the kept paperwork: " + std::string(std::strerror(errno));
     MHD_stop_daemon(server->daemon);
-    for (int fd : {server->listen_fd, server->epoll_fd, server->wake_fd})
-      if (fd >= 0) ::close(fd);
+    close_descriptors(*server);
     return nullptr;
   }
   crew_server* started = server.release();
@@ -744,6 +747,7 @@ void crew_server_stop(crew_server* server) {
   [[maybe_unused]] ssize_t woken = ::write(server->wake_fd, &one, sizeof one);
   server->door.join();
   ::close(server->listen_fd);
+  server->listen_fd = -1;
   // A connection handed over but not yet taken up by a worker of the library can hang its
   // stop; the workers take them up within moments.
   for (int waited = 0; waited < 100; ++waited) {
@@ -761,7 +765,6 @@ void crew_server_stop(crew_server* server) {
   }
   MHD_stop_daemon(server->daemon);
   kept_pages_stop(server->pages);
-  ::close(server->epoll_fd);
-  ::close(server->wake_fd);
+  close_descriptors(*server);
   delete server;
 }

@@ -3,9 +3,7 @@
 // kept-alive connections that sit idle after an answer, each flood kept up (a connection the
 // server ends is opened again at once). Meanwhile a client on 127.0.0.1 fetches the index 25
 // times: at least 24 are answered within a second.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,25 +36,6 @@ struct flood_connection {
   steady::time_point next_byte;
 };
 
-// Opens a connection from `source` to the server without waiting; -1 when it cannot.
-int connect_from(const std::string& source, int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-      (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Keeps `count` connections from `addresses` source addresses open until `stop`: trickling sends
 // the head a byte every 200 ms; otherwise each sends a whole request, reads its answer and sits.
 // A connection the server ends is opened again. Counts the connections opened.
@@ -72,7 +51,7 @@ void run_flood(int port, int addresses, int count, bool trickling, const std::at
     std::vector<pollfd> watched;
     for (flood_connection& c : flood) {
       if (c.fd < 0) {
-        c.fd = connect_from(c.source, port);
+        c.fd = http_connect_from(c.source, port, false);
         c.sent = 0;
         c.next_byte = now;
         if (c.fd >= 0) ++opened;

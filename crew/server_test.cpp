@@ -1,8 +1,6 @@
 #include "crew/server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -345,20 +343,6 @@ TEST_F(crew_server_test, refusals_carry_the_headers_of_the_pages) {
 // A handful of connections from one address of the network; this computer's own address is
 // not held to that.
 TEST_F(crew_server_test, one_address_holds_a_handful_of_connections) {
-  auto connect_from = [&](const char* source) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{}, to{};
-    from.sin_family = to.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-      ::close(fd);
-      return -1;
-    }
-    return fd;
-  };
   // Closed by the server at once: a read gives the end (or a reset) without waiting.
   auto closed_at_once = [](int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -368,7 +352,7 @@ TEST_F(crew_server_test, one_address_holds_a_handful_of_connections) {
   const unsigned handful = crew_server_limits{}.per_client;
   for (const char* source : {"127.0.0.9", "127.0.0.1"}) {
     std::vector<int> held;
-    for (unsigned i = 0; i <= handful; ++i) held.push_back(connect_from(source));
+    for (unsigned i = 0; i <= handful; ++i) held.push_back(http_connect_from(source, port));
     const int extra = held.back();
     ASSERT_GE(extra, 0) << source;
     if (std::string(source) == "127.0.0.1") {
