@@ -22,10 +22,6 @@ void add_row(std::string& out, const std::vector<std::string>& cells) {
   out += "\r\n";
 }
 
-bool has_comment_column(const data_file_format& format) {
-  return format.id != data_file_id::cars;
-}
-
 // The rows of a CSV file as UTF-8 cells.
 struct csv_rows {
   std::vector<std::vector<std::string>> rows;
@@ -77,10 +73,10 @@ std::string csv_from_table(const data_table& table) {
   std::string out;
   std::vector<std::string> cells;
   for (const data_column& column : format.columns) cells.push_back(column.name);
-  if (has_comment_column(format)) cells.push_back(comment_column);
+  if (data_format_has_comments(format)) cells.push_back(comment_column);
   add_row(out, cells);
   for (const data_row& row : table.rows) {
-    cells.assign(format.columns.size() + (has_comment_column(format) ? 1 : 0), std::string());
+    cells.assign(format.columns.size() + (data_format_has_comments(format) ? 1 : 0), std::string());
     if (row.comment) {
       cells.back() = quoted(cp437_to_utf8(row.comment_text));
     } else {
@@ -116,7 +112,7 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
     int index = -1;
     for (size_t c = 0; c < format.columns.size(); ++c)
       if (name == format.columns[c].name) index = static_cast<int>(c);
-    if (has_comment_column(format) && name == comment_column) index = comment_index;
+    if (data_format_has_comments(format) && name == comment_column) index = comment_index;
     if (index < 0 && !name.empty())
       problems.push_back({document, 1, name, "", "no such column in " + document});
     if (index >= 0 && seen.count(name))
@@ -165,7 +161,7 @@ bool csv_to_table(const data_file_format& format, const std::string& bytes, data
       problems.push_back({document, row_number, comment_column, cp437_to_utf8(comment),
                           "a row holds a record or a comment, not both"});
     if (!has_record) {
-      if (!has_comment_column(format)) continue;  // an empty row between cars
+      if (!data_format_has_comments(format)) continue;  // an empty row between cars
       row.comment = true;
       row.comment_text = comment;
       row.cells.clear();

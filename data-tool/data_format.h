@@ -51,6 +51,10 @@ const std::vector<data_file_format>& data_formats();
 const data_file_format& data_format_of(data_file_id id);
 /// The column named "comment" of the four data files: the whole line of a comment row.
 inline constexpr const char* comment_column = "comment";
+/// Whether the file's documents have the comment column: the four data files, not the cars.
+inline bool data_format_has_comments(const data_file_format& format) {
+  return format.id != data_file_id::cars;
+}
 
 struct data_row {
   bool comment = false;

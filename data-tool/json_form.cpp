@@ -106,13 +106,13 @@ bool json_to_tables(const std::string& bytes, railroad_tables& tables,
         }
       };
       for (const auto& item : entry.items()) {
-        bool known = item.key() == comment_column && format.id != data_file_id::cars;
+        bool known = item.key() == comment_column && data_format_has_comments(format);
         for (const data_column& column : format.columns) known = known || item.key() == column.name;
         if (!known) {
           problems.push_back({where, index, item.key(), "", "no such key"});
         }
       }
-      if (entry.contains(comment_column) && format.id != data_file_id::cars) {
+      if (entry.contains(comment_column) && data_format_has_comments(format)) {
         row.comment = true;
         take(comment_column, row.comment_text);
         for (const data_column& column : format.columns)

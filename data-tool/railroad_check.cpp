@@ -4,6 +4,7 @@
 #include "data-tool/railroad_check.h"
 
 #include <map>
+#include <set>
 
 #include "crvnta/console/number_text.h"
 #include "crvnta/data/tables.h"
@@ -39,24 +40,24 @@ void warn(std::vector<data_problem>& problems, const std::string& file, int line
 }
 
 void check_across_files(const railroad_lines& lines, std::vector<data_problem>& problems) {
-  const auto& formats = data_formats();
-  const std::string waybills = data_format_of(data_file_id::waybills).dos_name;
-  const std::string locations = data_format_of(data_file_id::locations).dos_name;
-  const auto waybill_at = record_lines(formats[3], lines.of(data_file_id::waybills));
-  const auto location_at = record_lines(formats[2], lines.of(data_file_id::locations));
-  const auto car_at = record_lines(formats[4], lines.of(data_file_id::cars));
+  const data_file_format& waybill_format = data_format_of(data_file_id::waybills);
+  const data_file_format& location_format = data_format_of(data_file_id::locations);
+  const std::string waybills = waybill_format.dos_name;
+  const std::string locations = location_format.dos_name;
+  const auto waybill_at = record_lines(waybill_format, lines.of(data_file_id::waybills));
+  const auto location_at = record_lines(location_format, lines.of(data_file_id::locations));
+  const auto car_at =
+      record_lines(data_format_of(data_file_id::cars), lines.of(data_file_id::cars));
   auto line_of = [](const std::map<int, int>& at, int key) {
     auto it = at.find(key);
     return it == at.end() ? 0 : it->second;
   };
 
   // Car types and the waybills that ask for them, compared exactly as the customer calls do.
+  std::set<std::string> types_seen;
   for (int car = 1; car <= car_count; ++car) {
     const std::string type = car_status_table[car].car_type.str();
-    bool first_of_type = true;
-    for (int other = 1; other < car && first_of_type; ++other)
-      first_of_type = car_status_table[other].car_type.str() != type;
-    if (!first_of_type) continue;
+    if (!types_seen.insert(type).second) continue;  // each type once, at its first car
     bool asked = false;
     for (int w = 1; w <= waybill_count && !asked; ++w)
       asked = waybill_table[w].compare(29, 7, type) == 0;
@@ -101,19 +102,18 @@ railroad_lines railroad_lines_read(const std::string& cars_name,
   railroad_lines lines;
   lines.cars_name = cars_name;
   std::string error;
-  auto unreadable = [&](const std::string&) {
+  auto unreadable = [&]() {
     data_problem p;
     p.reason = error;
     problems.push_back(p);
   };
-  if (lines.cars_name.empty() && !railroad_current_car_file(lines.cars_name, error))
-    unreadable("LASTRUN.FIL");
+  if (lines.cars_name.empty() && !railroad_current_car_file(lines.cars_name, error)) unreadable();
   for (const data_file_format& format : data_formats()) {
     const int i = static_cast<int>(format.id);
     const std::string name = format.id == data_file_id::cars ? lines.cars_name : format.dos_name;
     if (name.empty()) continue;
     lines.readable[i] = railroad_file_lines(name, lines.files[i], error);
-    if (!lines.readable[i]) unreadable(name);
+    if (!lines.readable[i]) unreadable();
   }
   return lines;
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "crvnta/console/console.h"
 #include "paperwork/paperwork.h"
 #include "paperwork/paperwork_json.h"
 
@@ -19,8 +20,8 @@ bool is_file(const std::string& path) {
 void history_read_train_work(const std::string& folder, history_session& session) {
   session.paperwork = false;
   session.trains.clear();
-  const std::string kept = (folder.empty() ? std::string(".") : folder) + "/PAPERWORK/" +
-                           job_name(job_kind::wheelers, std::to_string(session.number));
+  const std::string kept = (folder.empty() ? std::string(".") : folder) + "/" + paperwork_folder +
+                           "/" + job_name(job_kind::wheelers, std::to_string(session.number));
   std::string newest;
   for (int copy = 1;; ++copy) {
     std::string path = kept + (copy == 1 ? "" : "-" + std::to_string(copy)) + ".json";
