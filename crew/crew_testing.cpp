@@ -12,8 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "crew/server.h"
-
 scratch_folder::scratch_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "crew-test.XXXXXX").string();
   if (::mkdtemp(pattern.data())) path = pattern;
@@ -143,9 +141,14 @@ http_response http_request(int port, std::string_view method, std::string_view p
   return http_exchange(port, request);
 }
 
-crew_server* start_fixture_server(const std::string& railroad_folder, std::string& error) {
-  copy_fixture_paperwork(railroad_folder);
+crew_server* start_loopback_server(const std::string& railroad_folder,
+                                   const crew_server_limits& limits, std::string& error) {
   listen_address address;
   if (!listen_address_parse("127.0.0.1:0", address, error)) return nullptr;
-  return crew_server_start(railroad_folder, address, {}, error);
+  return crew_server_start(railroad_folder, address, limits, error);
+}
+
+crew_server* start_fixture_server(const std::string& railroad_folder, std::string& error) {
+  copy_fixture_paperwork(railroad_folder);
+  return start_loopback_server(railroad_folder, {}, error);
 }

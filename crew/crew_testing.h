@@ -1,10 +1,13 @@
-// Shared by the crew tests: a scratch railroad folder, the kept paperwork fixture, and a plain
-// HTTP/1.1 client over a loopback socket that sends exactly the bytes a test gives it.
+// Shared by the crew tests: a scratch railroad folder, the kept paperwork fixture, a server on a
+// loopback port, and a plain HTTP/1.1 client over a loopback socket that sends exactly the bytes
+// a test gives it.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "crew/server.h"
 
 /// A fresh folder under the system's temporary folder, removed with everything in it when the
 /// object goes.
@@ -24,7 +27,10 @@ std::string fixture_file(const std::string& name);
 /// Copies the fixture's PAPERWORK folder into `railroad_folder`.
 void copy_fixture_paperwork(const std::string& railroad_folder);
 
-struct crew_server;
+/// Starts a server on `railroad_folder` on a free loopback port; nullptr with `error` set when
+/// it cannot start.
+crew_server* start_loopback_server(const std::string& railroad_folder,
+                                   const crew_server_limits& limits, std::string& error);
 /// Copies the fixture's PAPERWORK into `railroad_folder` and starts a server on it on a free
 /// loopback port with the default limits; nullptr with `error` set when it cannot start.
 crew_server* start_fixture_server(const std::string& railroad_folder, std::string& error);

@@ -36,13 +36,11 @@ struct client {
 TEST(crew_server_many_connections, five_hundred_and_twelve_from_one_address_are_all_answered) {
   scratch_folder railroad;
   copy_fixture_paperwork(railroad.path);
-  listen_address address;
   std::string error;
-  ASSERT_TRUE(listen_address_parse("127.0.0.1:0", address, error));
   crew_server_limits limits;
   limits.idle_seconds = idle_seconds;
   ASSERT_LE(static_cast<unsigned>(connections), limits.connections);
-  crew_server* server = crew_server_start(railroad.path, address, limits, error);
+  crew_server* server = start_loopback_server(railroad.path, limits, error);
   ASSERT_NE(server, nullptr) << error;
   const int port = crew_server_port(server);
   const http_response reference = http_request(port, "GET", page);

@@ -34,10 +34,8 @@ class crew_server_test : public ::testing::Test {
       copy_fixture_paperwork(railroad.path);
       write_bytes(railroad.path + "/LASTRUN.FIL", std::string(lastrun_marker) + "\r\n");
     }
-    listen_address address;
     std::string error;
-    ASSERT_TRUE(listen_address_parse("127.0.0.1:0", address, error)) << error;
-    server = crew_server_start(railroad.path, address, limits, error);
+    server = start_loopback_server(railroad.path, limits, error);
     ASSERT_NE(server, nullptr) << error;
     port = crew_server_port(server);
     ASSERT_NE(port, 0);

@@ -31,10 +31,8 @@ TEST(crew_traffic, served_from_the_car_status_files_and_read_again_when_they_cha
     if (entry.is_regular_file())
       std::filesystem::copy_file(entry.path(),
                                  railroad.path + "/" + entry.path().filename().string());
-  listen_address address;
   std::string error;
-  ASSERT_TRUE(listen_address_parse("127.0.0.1:0", address, error)) << error;
-  crew_server* server = crew_server_start(railroad.path, address, crew_server_limits{}, error);
+  crew_server* server = start_loopback_server(railroad.path, crew_server_limits{}, error);
   ASSERT_NE(server, nullptr) << error;
   const int port = crew_server_port(server);
 
