@@ -35,6 +35,18 @@ const kind_name kind_names[] = {
 const char* const state_names[] = {"not-started", "on-its-way", "done"};
 const char* const finding_names[] = {"none", "not-found", "bad-order", "found-at"};
 
+// The value whose name, in a table of names in the order of the values, is `name`; false when
+// none is.
+template <class E, size_t N>
+bool value_of_name(const char* const (&names)[N], std::string_view name, E& value) {
+  for (size_t i = 0; i < N; ++i) {
+    if (name != names[i]) continue;
+    value = static_cast<E>(i);
+    return true;
+  }
+  return false;
+}
+
 std::string trimmed(std::string_view text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -391,22 +403,10 @@ const char* floor_finding_name(floor_finding finding) {
   return finding_names[static_cast<int>(finding)];
 }
 bool train_state_of_name(std::string_view name, train_state& state) {
-  for (int i = 0; i < 3; ++i) {
-    if (name == state_names[i]) {
-      state = static_cast<train_state>(i);
-      return true;
-    }
-  }
-  return false;
+  return value_of_name(state_names, name, state);
 }
 bool floor_finding_of_name(std::string_view name, floor_finding& finding) {
-  for (int i = 0; i < 4; ++i) {
-    if (name == finding_names[i]) {
-      finding = static_cast<floor_finding>(i);
-      return true;
-    }
-  }
-  return false;
+  return value_of_name(finding_names, name, finding);
 }
 
 std::string journal_header_line(int session) {
