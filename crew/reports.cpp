@@ -594,26 +594,35 @@ std::string crew_reports_key_address(const crew_reports& reports) {
   return "/key/" + reports.key;
 }
 
+namespace {
+
+constexpr std::string_view key_prefix = "/key/";
+constexpr std::string_view session_prefix = "/session/";
+constexpr std::string_view state_suffix = "/reports.json";
+
+}  // namespace
+
+bool crew_reports_path(std::string_view path) {
+  return path == crew_report_address || path.substr(0, key_prefix.size()) == key_prefix ||
+         (path.substr(0, session_prefix.size()) == session_prefix &&
+          path.size() >= state_suffix.size() &&
+          path.substr(path.size() - state_suffix.size()) == state_suffix);
+}
+
 bool crew_reports_answer(crew_reports& reports, const catalogue& pages, const crew_request& request,
                          crew_reply& reply, const std::vector<report_customer>* customers) {
   std::string_view path = request.path;
+  if (!crew_reports_path(path)) return false;
   std::lock_guard<std::mutex> hold(reports.lock);
   if (path == crew_report_address) {
     answer_report(reports, pages, request, reply, customers);
     return true;
   }
-  constexpr std::string_view key_prefix = "/key/";
   if (path.substr(0, key_prefix.size()) == key_prefix) {
     if (request.method != "GET" && request.method != "HEAD") return false;
     answer_key(reports, path.substr(key_prefix.size()), reply);
     return true;
   }
-  constexpr std::string_view session_prefix = "/session/";
-  constexpr std::string_view state_suffix = "/reports.json";
-  if (path.substr(0, session_prefix.size()) != session_prefix ||
-      path.size() < state_suffix.size() ||
-      path.substr(path.size() - state_suffix.size()) != state_suffix)
-    return false;
   if (request.method != "GET" && request.method != "HEAD") return false;
   std::string_view number =
       path.substr(session_prefix.size(), path.size() - session_prefix.size() - state_suffix.size());

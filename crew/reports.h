@@ -73,6 +73,11 @@ void crew_reports_stop(crew_reports* reports);
 /// The address that hands a phone the key, "/key/..." (a secret: shown on the terminal only).
 std::string crew_reports_key_address(const crew_reports& reports);
 
+/// Whether `path` is one of the write side's addresses: the report address, "/key/...", or
+/// "/session/N/reports.json". Any other request is for the read-only pages alone, and is
+/// answered without waiting for the write side.
+bool crew_reports_path(std::string_view path);
+
 /// Answers the write side's addresses: the key address, a session's state
 /// ("/session/N/reports.json") and the report address. False when `request` is for none of
 /// them (the read-only pages answer it). `customers`, when given and not empty, are the

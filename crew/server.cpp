@@ -335,7 +335,7 @@ MHD_Result answer(void* context, MHD_Connection* connection, const char* url, co
     *upload_size = 0;  // a body sent with a GET means nothing here
     return MHD_YES;
   }
-  if (server.reports) {
+  if (server.reports && crew_reports_path(url)) {
     crew_reply reply;
     crew_request request = request_of(connection, url, method);
     if (reports_answer(server, request, reply)) return send_crew_reply(connection, reply);
